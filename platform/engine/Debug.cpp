@@ -1,0 +1,97 @@
+#include "platform/engine/Debug.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ILogSink>> sinks;
+    std::atomic<bool> enabled{true};
+    std::atomic<bool> defaultSink{true};
+};
+
+LogState& State() {
+    static LogState* state = new LogState(); // never destroyed: threads may log during exit
+    return *state;
+}
+
+} // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
+    }
+    return "info";
+}
+
+void Debug::Write(LogLevel level, std::string_view text) {
+    auto& state = State();
+    if (!state.enabled.load())
+        return;
+    LogLine line{level, std::string(text)};
+    std::vector<std::shared_ptr<ILogSink>> sinks;
+    {
+        std::lock_guard lock(state.mutex);
+        sinks = state.sinks;
+    }
+    if (state.defaultSink.load()) {
+        std::string out = "[" + std::string(LogLevelName(level)) + "] " + line.text + "\n";
+        std::fwrite(out.data(), 1, out.size(), stderr);
+    }
+    for (auto& sink : sinks) {
+        try {
+            sink->Write(line);
+        } catch (...) {
+            // A failing sink must not take the caller down with it.
+        }
+    }
+}
+
+void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::LogException(const std::exception& e) { Write(LogLevel::Exception, e.what()); }
+
+void Debug::LogException(std::exception_ptr e) {
+    if (!e)
+        return;
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        LogException(ex);
+    } catch (...) {
+        Write(LogLevel::Exception, "Unknown exception");
+    }
+}
+
+void Debug::SetEnabled(bool enabled) { State().enabled = enabled; }
+bool Debug::IsEnabled() { return State().enabled; }
+
+void Debug::AddSink(std::shared_ptr<ILogSink> sink) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.push_back(std::move(sink));
+}
+
+void Debug::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), sink), state.sinks.end());
+}
+
+void Debug::SetDefaultSinkEnabled(bool enabled) { State().defaultSink = enabled; }
+
+} // namespace Engine
