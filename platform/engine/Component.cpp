@@ -1,0 +1,71 @@
+#include "platform/engine/Component.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+
+namespace Engine {
+
+Component::Component(const Component& other) : Object(other), isEnabled(other.isEnabled) {}
+
+Component::~Component() {
+    if (routineToken)
+        routineToken->Cancel();
+}
+
+Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string empty;
+    return owner ? owner->name() : empty;
+}
+
+bool Component::isActiveAndEnabled() const {
+    return isEnabled && !destroyed && owner && owner->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value) {
+    if (value == isEnabled || destroyed)
+        return;
+    isEnabled = value;
+    if (!owner || !owner->activeInHierarchy())
+        return;
+    auto& world = CurrentWorld();
+    if (value) {
+        if (!awoken) {
+            awoken = true;
+            Awake();
+        }
+        if (isEnabled && !enabledCalled) {
+            enabledCalled = true;
+            world.OnComponentEnabled(this);
+            OnEnable();
+        }
+    } else if (enabledCalled) {
+        enabledCalled = false;
+        world.OnComponentDisabled(this);
+        StopAllRoutines();
+        OnDisable();
+    }
+}
+
+void Component::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        Debug::LogWarning(std::string("Routine couldn't be started because ") + std::string(TypeName()) +
+                          " is inactive.");
+        return;
+    }
+    if (!routineToken)
+        routineToken = std::make_shared<CancelToken>();
+    routine.Start(routineToken);
+}
+
+void Component::StopAllRoutines() {
+    if (routineToken) {
+        routineToken->Cancel();
+        routineToken.reset();
+    }
+}
+
+} // namespace Engine

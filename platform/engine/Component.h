@@ -1,0 +1,85 @@
+#pragma once
+// Base of every scene component. The hooks run on the main thread in the
+// engine's order: Awake (once, when the object is first active), OnEnable,
+// Start (once, before the first Update), Update, LateUpdate, OnDisable,
+// OnDestroy. Only active-and-enabled components get Update and LateUpdate.
+//
+// Components are owned by their GameObject. Derive from ComponentT<Derived> to
+// get cloning (Instantiate) and a declared type name for log messages.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Task.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    // The name this component declares for messages ("UIDock requires ...").
+    virtual std::string_view TypeName() const { return "Component"; }
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return isEnabled; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine owned by this component: it runs at once to its first
+    // suspension and ends when the component is disabled or destroyed.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    template <typename T> T* GetComponent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enabledCalled = false; // OnEnable ran and OnDisable has not
+    bool destroyed = false;
+    bool listed = false; // in the world's update list
+    CancelTokenPtr routineToken;
+};
+
+template <typename Derived, typename Base = Component> class ComponentT : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        if constexpr (std::is_copy_constructible_v<Derived>)
+            return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        else
+            return nullptr;
+    }
+};
+
+} // namespace Engine

@@ -1,0 +1,87 @@
+#include "platform/engine/Task.h"
+
+#include "platform/engine/Runtime.h"
+
+namespace Engine {
+namespace {
+thread_local Executor* t_current = nullptr;
+
+// The coroutine type behind FireAndForget: runs detached and frees itself.
+struct Detached {
+    struct promise_type {
+        Detached get_return_object() { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { Debug::LogException(std::current_exception()); }
+    };
+};
+
+Detached RunDetached(Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (const OperationCanceled&) {
+        // The runtime is shutting down or the owner went away: not a failure.
+    } catch (...) {
+        Debug::LogException(std::current_exception());
+    }
+}
+
+} // namespace
+
+Executor* Executor::Current() { return t_current; }
+void Executor::SetCurrent(Executor* executor) { t_current = executor; }
+
+namespace detail {
+
+void ResumeOn(Executor* ex, std::coroutine_handle<> h) {
+    if (!ex || ex == Executor::Current()) {
+        h.resume();
+        return;
+    }
+    ex->Post([h] { h.resume(); });
+}
+
+void AddWait(WaitEntry entry) {
+    auto* runtime = Runtime::Current();
+    if (!runtime)
+        throw std::logic_error("No runtime: frame waits need a running Runtime.");
+    runtime->AddWait(std::move(entry));
+}
+
+} // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const OperationCanceled&) {
+        // Ended because its component was disabled or destroyed.
+    } catch (...) {
+        Debug::LogException(std::current_exception());
+    }
+}
+
+Executor& PoolExecutor() {
+    auto* runtime = Runtime::Current();
+    if (!runtime)
+        throw std::logic_error("No runtime: pool work needs a running Runtime.");
+    return runtime->Pool();
+}
+
+Task<void> WhenAll(std::vector<Task<void>> tasks) {
+    std::exception_ptr first;
+    for (auto& t : tasks) {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void FireAndForget(Task<void> task) { RunDetached(std::move(task)); }
+
+} // namespace Engine
