@@ -36,6 +36,18 @@ Vector3 AnyPerpendicular(Vector3 v) {
     return p.Normalized();
 }
 
+// Turns unit a toward unit b by the fraction t of the angle between them; a and
+// b must not be (nearly) opposite.
+Vector3 TurnDirection(Vector3 a, Vector3 b, float t) {
+    float c = Mathf::Clamp(Vector3::Dot(a, b), -1.0f, 1.0f);
+    if (c > 0.9999f) // parallel: the arc is a line
+        return Vector3::LerpUnclamped(a, b, t).Normalized();
+    float angle = std::acos(c);
+    Vector3 ortho = (b - a * c).Normalized();
+    float turn = angle * t;
+    return a * std::cos(turn) + ortho * std::sin(turn);
+}
+
 float WrapDegrees360(double degrees) {
     double r = std::fmod(degrees, 360.0);
     if (r < 0.0)
@@ -165,18 +177,13 @@ Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) {
     Vector3 dirA = a / lengthA;
     Vector3 dirB = b / lengthB;
     float length = Mathf::LerpUnclamped(lengthA, lengthB, t);
-    float c = Mathf::Clamp(Dot(dirA, dirB), -1.0f, 1.0f);
-    if (c > 0.9999f) // parallel: the arc is a line
-        return LerpUnclamped(dirA, dirB, t).Normalized() * length;
-
-    float angle = std::acos(c);
-    Vector3 ortho = dirB - dirA * c;
-    if (ortho.SqrMagnitude() < 1e-8f) // opposite: any perpendicular plane will do
-        ortho = AnyPerpendicular(dirA);
-    else
-        ortho = ortho.Normalized();
-    float turn = angle * t;
-    return (dirA * std::cos(turn) + ortho * std::sin(turn)) * length;
+    if (Dot(dirA, dirB) > -0.9999f)
+        return TurnDirection(dirA, dirB, t) * length;
+    // Nearly opposite: the plane of the turn is undefined, so pass through a
+    // perpendicular half-way point; both halves are well-conditioned quarter turns.
+    Vector3 mid = AnyPerpendicular(dirA);
+    Vector3 dir = t < 0.5f ? TurnDirection(dirA, mid, 2.0f * t) : TurnDirection(mid, dirB, 2.0f * t - 1.0f);
+    return dir * length;
 }
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
