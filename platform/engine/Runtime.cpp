@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/World.h"
 
 namespace Engine {
@@ -94,9 +95,13 @@ Runtime::Runtime(RuntimeOptions opts) : targetFrameRate(opts.targetFrameRate), o
     Executor::SetCurrent(this);
     pool = std::make_unique<ThreadPool>(options.poolThreads);
     world = std::make_unique<World>();
+    applicationQuit = Application::Quitting.Subscribe([this] { DoQuit(); });
+    Application::SetPlaying(true);
 }
 
 Runtime::~Runtime() {
+    applicationQuit.Disconnect();
+    Application::SetPlaying(false);
     Shutdown();
     if (s_current == this)
         s_current = nullptr;
@@ -256,6 +261,12 @@ std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
 }
 
 void Runtime::Quit() {
+    if (!Application::IsQuitRequested())
+        Application::Quit(); // raises Quitting, which lands in DoQuit
+    DoQuit();
+}
+
+void Runtime::DoQuit() {
     if (quitRequested.exchange(true))
         return;
     ApplicationQuitting.Invoke();

@@ -88,6 +88,8 @@ public:
     void Step(double dt);
     // Runs frames at the target rate until Quit(); returns the number of frames run.
     std::int64_t Run(std::int64_t maxFrames = -1, double maxSeconds = -1);
+    // Ends the loop: raises ApplicationQuitting and OnApplicationQuit once.
+    // Application::Quit() from anywhere on the main thread lands here too.
     void Quit();
     bool IsQuitting() const { return quitRequested.load(); }
 
@@ -126,6 +128,7 @@ private:
     void ResumeDueWaits(bool endOfFrame);
     void CancelAllWaits();
     void Shutdown();
+    void DoQuit();
 
     RuntimeOptions options;
     std::unique_ptr<IClock> clock;
@@ -135,6 +138,7 @@ private:
     std::thread::id mainThread;
     std::atomic<bool> quitRequested{false};
     bool shuttingDown = false;
+    Connection applicationQuit;
 
     mutable std::mutex queueMutex;
     std::deque<std::function<void()>> queue;
