@@ -1,0 +1,121 @@
+#pragma once
+// Asynchronous HTTP over libcurl.
+//
+// One HttpClient owns one network thread that drives every request in flight
+// (a curl multi handle), so requests never block the thread that sends them and
+// any number may be in flight at once. SendAsync returns a task that completes
+// on the context that awaited it: awaited on the main thread it resumes through
+// the runtime's main-thread queue (phase 1 of the next frame); awaited on a pool
+// thread it resumes on the pool; awaited on a thread with no executor it resumes
+// on the network thread itself (keep such continuations short).
+//
+// Network failures are results, not exceptions: the response carries an
+// HttpError and callers decide whether that fails their operation. Only a
+// request that could never be sent as given (a header holding a line break, a
+// method that is not a token) faults the task with std::invalid_argument.
+// The client logs nothing; addresses may carry secrets in their query, so
+// callers log them through UrlWithoutQuery.
+//
+// Lifetime: Shutdown (and the destructor) complete every pending request with
+// HttpError::Canceled, posting the resumptions to their executors. Shut a client
+// down before the runtime whose threads await it goes away; Default() lives for
+// the process, so the application shuts it down before it destroys its runtime.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Task.h"
+
+namespace Net {
+
+enum class HttpError {
+    None,             // a response arrived (any status)
+    ConnectionFailed, // name resolution, connect, TLS handshake or a dropped connection
+    Timeout,          // the connect or the whole-request time-out ran out
+    Protocol,         // a malformed answer, too many redirects, a redirect to a refused scheme
+    TooLarge,         // the body outgrew the request's maxResponseBytes
+    Canceled,         // the client shut down before the request finished
+    InvalidUrl,       // not an absolute http or https address; nothing was sent
+};
+
+// "None", "ConnectionFailed", ... for messages.
+std::string_view HttpErrorName(HttpError error);
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+    bool operator==(const HttpHeader&) const = default;
+};
+using HttpHeaders = std::vector<HttpHeader>;
+
+// Value of the first header of that name (compared without case), if any.
+std::optional<std::string> FindHeader(const HttpHeaders& headers, std::string_view name);
+
+struct HttpRequest {
+    std::string method = "GET"; // sent as given ("GET", "POST", "PUT", "DELETE", ...)
+    std::string url;            // absolute http:// or https:// address
+    HttpHeaders headers;        // sent in this order, names and values exactly as given
+    std::string body;           // raw bytes (may hold NULs); sent when non-empty, or always for POST and PUT
+    // Time-outs of this request; unset takes the client's settings, zero means none.
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> timeout;
+    // A longer body ends the request with HttpError::TooLarge.
+    std::optional<std::size_t> maxResponseBytes;
+    // Redirects (to http and https only) are followed only when asked for.
+    bool followRedirects = false;
+
+    // Replaces the first header of that name (without case), else appends it.
+    void SetHeader(std::string name, std::string value);
+};
+
+struct HttpResponse {
+    HttpError error = HttpError::None;
+    std::string errorMessage; // libcurl's description of a failure; empty on success
+    int status = 0;           // 0 when no status line arrived
+    HttpHeaders headers;      // of the final response, in arrival order
+    std::string body;         // empty when error is not None
+
+    bool IsSuccess() const { return error == HttpError::None && status >= 200 && status <= 299; }
+    std::optional<std::string> Header(std::string_view name) const { return FindHeader(headers, name); }
+};
+
+struct HttpClientSettings {
+    std::chrono::milliseconds connectTimeout{10000};
+    std::chrono::milliseconds timeout{30000};
+    long maxRedirects = 10;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientSettings settings = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The process-wide client shared by the services; tests make their own.
+    static HttpClient& Default();
+
+    // Starts the request at once; the task completes when the answer (or the
+    // failure) is known. Safe from any thread.
+    Engine::Task<HttpResponse> SendAsync(HttpRequest request);
+
+    // Completes every pending request with Canceled and stops the network
+    // thread; later requests complete with Canceled at once. Idempotent.
+    void Shutdown();
+
+    const HttpClientSettings& Settings() const { return settings; }
+    // Requests started and not yet completed.
+    std::size_t PendingCount() const;
+
+private:
+    struct Impl;
+    struct Awaiter;
+    HttpClientSettings settings;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Net

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
+#include "testing/FrameDriver.h"
+#include "testing/TourDatabaseServer.h"
+
+using namespace std::chrono_literals;
+using Net::HttpClient;
+using Net::HttpError;
+using Net::HttpRequest;
+using Net::HttpResponse;
+
+namespace {
+
+// A loopback port that refuses connections: bound, so nobody else takes it,
+// but never listening.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot bind a loopback socket");
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd); }
+    int port = 0;
+
+private:
+    int fd = -1;
+};
+
+// Members in this order: the client goes first, so its cancellations still
+// reach a live runtime, and the server outlives both.
+class HttpClientTest : public ::testing::Test {
+protected:
+    Testing::TourDatabaseServer server;
+    Testing::FrameDriver driver;
+    HttpClient client;
+
+    HttpRequest Get(const std::string& path) {
+        HttpRequest request;
+        request.url = server.Origin() + path;
+        return request;
+    }
+
+    HttpResponse Await(Engine::Task<HttpResponse>& task) {
+        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
+        return task.Result();
+    }
+
+    HttpResponse Send(HttpRequest request, HttpClient* via = nullptr) {
+        auto task = (via ? *via : client).SendAsync(std::move(request));
+        return Await(task);
+    }
+};
+
+Engine::Task<HttpResponse> SendAndNoteThread(HttpClient& client, HttpRequest request,
+                                             std::thread::id& where) {
+    auto response = co_await client.SendAsync(std::move(request));
+    where = std::this_thread::get_id();
+    co_return response;
+}
+
+// Started on a pool thread, so the request is awaited there.
+Engine::Task<void> SendOnPool(HttpClient& client, HttpRequest request, Engine::Executor* pool,
+                              std::atomic<bool>& resumedOnPool, std::string& body, std::atomic<bool>& done) {
+    auto response = co_await client.SendAsync(std::move(request));
+    resumedOnPool = Engine::Executor::Current() == pool;
+    body = response.body;
+    done = true;
+}
+
+} // namespace
+
+TEST_F(HttpClientTest, AnswerArrivesOnTheMainThreadWithStatusHeadersAndBody) {
+    Testing::ScriptedResponse script;
+    script.status = 201;
+    script.body = std::string("made\0here", 9);
+    script.contentType = "application/octet-stream";
+    script.headers = {{"X-Reply", "yes"}};
+    server.Script("GET", "/hello", script);
+
+    std::thread::id where;
+    auto task = SendAndNoteThread(client, Get("/hello"), where);
+    EXPECT_FALSE(task.IsCompleted()) << "the request must not block the sending thread";
+    auto response = Await(task);
+
+    EXPECT_EQ(response.error, HttpError::None);
+    EXPECT_EQ(response.status, 201);
+    EXPECT_EQ(response.body, std::string("made\0here", 9));
+    EXPECT_EQ(response.Header("x-reply"), "yes");
+    EXPECT_EQ(response.Header("Content-Type"), "application/octet-stream");
+    EXPECT_TRUE(response.IsSuccess());
+    EXPECT_EQ(where, std::this_thread::get_id());
+    EXPECT_EQ(client.PendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, AwaitedOnThePoolResumesOnThePool) {
+    server.Script("GET", "/pool", 200, "ok");
+    Engine::Executor* pool = &driver.runtime().Pool();
+    std::atomic<bool> resumedOnPool{false};
+    std::atomic<bool> done{false};
+    std::string body;
+    auto request = Get("/pool");
+    pool->Post([&] { Engine::FireAndForget(SendOnPool(client, request, pool, resumedOnPool, body, done)); });
+    ASSERT_TRUE(driver.PumpUntil([&] { return done.load(); }, 10.0));
+    EXPECT_TRUE(resumedOnPool);
+    EXPECT_EQ(body, "ok");
+}
+
+TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceBothComplete) {
+    server.Script("GET", "/first", Testing::ScriptedResponse{200, "one", "text/plain", {}, 0, true});
+    server.Script("GET", "/second", Testing::ScriptedResponse{200, "two", "text/plain", {}, 0, true});
+    auto first = client.SendAsync(Get("/first"));
+    auto second = client.SendAsync(Get("/second"));
+    // Both wait inside the server at the same time before either is answered.
+    ASSERT_TRUE(driver.PumpUntil([&] { return server.HeldCount() == 2; }, 10.0));
+    EXPECT_EQ(client.PendingCount(), 2u);
+    EXPECT_FALSE(first.IsCompleted());
+    EXPECT_FALSE(second.IsCompleted());
+    server.ReleaseHeld();
+    EXPECT_EQ(Await(first).body, "one");
+    EXPECT_EQ(Await(second).body, "two");
+}
+
+TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
+    server.ScriptNoAnswer("GET", "/silent");
+    // A real network wait, kept short: from the request's own time-out and
+    // from the client's settings.
+    HttpRequest own = Get("/silent");
+    own.timeout = 300ms;
+    HttpClient shortClient(Net::HttpClientSettings{10000ms, 300ms, 10});
+    for (auto [request, via] : {std::pair{own, &client}, std::pair{Get("/silent"), &shortClient}}) {
+        auto response = Send(request, via);
+        EXPECT_EQ(response.error, HttpError::Timeout) << response.errorMessage;
+        EXPECT_FALSE(response.IsSuccess());
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
+TEST_F(HttpClientTest, RefusedPortFailsTheConnection) {
+    RefusingPort refusing;
+    HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(refusing.port) + "/v1/objects/object_3/records";
+    auto response = Send(request);
+    EXPECT_EQ(response.error, HttpError::ConnectionFailed) << response.errorMessage;
+    EXPECT_EQ(response.status, 0);
+    EXPECT_FALSE(response.errorMessage.empty());
+}
+
+TEST_F(HttpClientTest, OnlyHttpAddressesAreSent) {
+    for (std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "127.0.0.1/no-scheme", "not a url",
+                            "http://", "gopher://127.0.0.1:70/"}) {
+        HttpRequest request;
+        request.url = url;
+        auto task = client.SendAsync(request);
+        ASSERT_TRUE(task.IsCompleted()) << url << ": refused before anything is sent";
+        EXPECT_EQ(task.Result().error, HttpError::InvalidUrl) << url;
+    }
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHttp) {
+    Testing::ScriptedResponse toFile{302, "", "text/plain", {{"Location", "file:///etc/passwd"}}, 0, false};
+    Testing::ScriptedResponse toTarget{302, "", "text/plain", {{"Location", "/target"}}, 0, false};
+    server.Script("GET", "/to-file", toFile);
+    server.Script("GET", "/to-target", toTarget);
+    server.Script("GET", "/target", 200, "arrived");
+
+    struct Case {
+        std::string path;
+        bool follow;
+        HttpError error;
+        int status;
+        std::string body;
+    };
+    for (const auto& c : std::vector<Case>{{"/to-file", true, HttpError::Protocol, 0, ""},
+                                           {"/to-target", true, HttpError::None, 200, "arrived"},
+                                           {"/to-target", false, HttpError::None, 302, ""}}) {
+        auto request = Get(c.path);
+        request.followRedirects = c.follow;
+        auto response = Send(request);
+        EXPECT_EQ(response.error, c.error) << c.path << " " << response.errorMessage;
+        if (c.error == HttpError::None) {
+            EXPECT_EQ(response.status, c.status) << c.path;
+            EXPECT_EQ(response.body, c.body) << c.path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, BodyBeyondTheLimitIsTooLarge) {
+    server.Script("GET", "/big", 200, std::string(5000, 'x'));
+    auto request = Get("/big");
+    request.maxResponseBytes = 4999;
+    auto response = Send(request);
+    EXPECT_EQ(response.error, HttpError::TooLarge);
+    EXPECT_TRUE(response.body.empty());
+
+    request.maxResponseBytes = 5000;
+    EXPECT_EQ(Send(request).body.size(), 5000u);
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsPendingAndLaterRequests) {
+    server.ScriptNoAnswer("GET", "/held");
+    auto pending = client.SendAsync(Get("/held"));
+    ASSERT_TRUE(driver.PumpUntil([&] { return server.HeldCount() == 1; }, 10.0));
+    client.Shutdown();
+    EXPECT_FALSE(pending.IsCompleted()) << "the resumption goes through the main-thread queue";
+    auto response = Await(pending);
+    EXPECT_EQ(response.error, HttpError::Canceled);
+    EXPECT_EQ(client.PendingCount(), 0u);
+
+    auto later = client.SendAsync(Get("/held"));
+    ASSERT_TRUE(later.IsCompleted());
+    EXPECT_EQ(later.Result().error, HttpError::Canceled);
+    client.Shutdown();
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientCancelsWhatIsInFlight) {
+    server.ScriptNoAnswer("GET", "/held");
+    Engine::Task<HttpResponse> pending;
+    {
+        HttpClient local;
+        pending = local.SendAsync(Get("/held"));
+        ASSERT_TRUE(driver.PumpUntil([&] { return server.HeldCount() == 1; }, 10.0));
+    }
+    EXPECT_EQ(Await(pending).error, HttpError::Canceled);
+}
+
+TEST_F(HttpClientTest, HeadersThatCouldSmuggleLinesFaultTheTask) {
+    for (auto header : std::vector<Net::HttpHeader>{{"X-Knack-REST-API-KEY", "key\r\nX-Evil: 1"},
+                                                    {"Bad Name", "v"},
+                                                    {"", "v"},
+                                                    {"X-Nul", std::string("a\0b", 3)}}) {
+        auto request = Get("/anything");
+        request.headers.push_back(header);
+        auto task = client.SendAsync(request);
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_THROW(task.Result(), std::invalid_argument) << header.name;
+    }
+    auto request = Get("/anything");
+    request.method = "GET /x HTTP/1.1\r\n";
+    auto task = client.SendAsync(request);
+    EXPECT_THROW(task.Result(), std::invalid_argument);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST(Url, EncodeKeepsOnlyUnreservedCharacters) {
+    EXPECT_EQ(Net::UrlEncode("AZaz09-._~"), "AZaz09-._~");
+    EXPECT_EQ(Net::UrlEncode(R"([{"field": "id", "value": "a\"b"}])"),
+              "%5B%7B%22field%22%3A%20%22id%22%2C%20%22value%22%3A%20%22a%5C%22b%22%7D%5D");
+    EXPECT_EQ(Net::UrlEncode("a+b&c=d/e?f#g%"), "a%2Bb%26c%3Dd%2Fe%3Ff%23g%25");
+    EXPECT_EQ(Net::UrlEncode("\xE3\x81\x82"), "%E3%81%82");
+    EXPECT_EQ(Net::UrlEncode(std::string("\0", 1)), "%00");
+}
+
+TEST(Url, DecodeReversesEncodeAndLeavesBrokenEscapes) {
+    std::string text = "filters=[{\"v\": \"\xE3\x81\x82 +&\"}]";
+    EXPECT_EQ(Net::UrlDecode(Net::UrlEncode(text)), text);
+    EXPECT_EQ(Net::UrlDecode("a+b%2"), "a+b%2");
+    EXPECT_EQ(Net::UrlDecode("a+b%zz", true), "a b%zz");
+}
+
+TEST(Url, WithoutQueryCutsQueryAndFragment) {
+    EXPECT_EQ(Net::UrlWithoutQuery("https://cdn.example/a/b.jpg?Signature=abc&Key-Pair-Id=k"),
+              "https://cdn.example/a/b.jpg");
+    EXPECT_EQ(Net::UrlWithoutQuery("http://h/p#frag?x"), "http://h/p");
+    EXPECT_EQ(Net::UrlWithoutQuery("http://h/p"), "http://h/p");
+}
