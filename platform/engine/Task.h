@@ -8,6 +8,13 @@
 // when the awaited work finishes on that same context it resumes inline, so a
 // chain of tasks adds no frames of latency.
 //
+// g++ 12 pitfall: a lambda whose captures own memory (strings, shared_ptr,
+// std::function ...) must not be a temporary inside a co_await expression;
+// the compiler destroys such a closure twice. Name it first:
+//     auto work = [path] { return ReadAll(path); };
+//     auto bytes = co_await RunOnPool(std::move(work));
+// Lambdas capturing only references, pointers or numbers are safe.
+//
 // Routine is the coroutine type of component-owned routines: it belongs to a
 // component and ends (by an OperationCanceled unwinding its frame) when the
 // component is disabled or destroyed. Plain tasks are never cancelled.

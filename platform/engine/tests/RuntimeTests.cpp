@@ -355,3 +355,21 @@ TEST(FramePhases, OrderIsQueueServicesUpdateRoutinesLateDestroy) {
     EXPECT_EQ(order, (std::vector<std::string>{"queue", "services", "update", "routine", "late", "endOfFrame",
                                                "destroy"}));
 }
+
+TEST(Tasks, AwaitersOwningResourcesAreDestroyedOnce) {
+    // Awaitables that own heap memory (a capturing predicate, a string
+    // result). The lambdas are named: g++ 12 destroys a capturing closure
+    // that is a temporary of a co_await expression twice.
+    Testing::FrameDriver driver;
+    int frames = 0;
+    auto t = [](int& f) -> Task<std::string> {
+        std::string big(100, 'x');
+        auto ready = [big, &f] { return ++f >= 3 && big.size() == 100; };
+        co_await WaitUntil(ready);
+        auto work = [big] { return big + "y"; };
+        std::string fromPool = co_await RunOnPool(std::move(work));
+        co_return fromPool;
+    }(frames);
+    ASSERT_TRUE(driver.PumpUntil([&] { return t.IsCompleted(); }));
+    EXPECT_EQ(t.Result().size(), 101u);
+}
