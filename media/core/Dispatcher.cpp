@@ -1,0 +1,120 @@
+#include "media/core/Dispatcher.h"
+
+#include <deque>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/World.h"
+
+namespace Nuvok::VirtualTour {
+namespace {
+
+struct SharedQueue {
+    std::mutex mutex;
+    std::deque<Dispatcher::Action> actions;
+};
+
+SharedQueue& Queue() {
+    // Never destroyed: threads may still hand over work while statics go away.
+    static auto* queue = new SharedQueue();
+    return *queue;
+}
+
+} // namespace
+
+void Dispatcher::Initialize() {
+    (void)Instance();
+}
+
+void Dispatcher::Post(Action action) {
+    const std::size_t waiting = pending.load();
+    if (waiting >= WarningThreshold)
+        Engine::Debug::LogWarning(fmt::format("[Dispatcher] Too many enqueued actions: {0}", waiting));
+    if (IsMainThread()) {
+        if (action)
+            action();
+        return;
+    }
+    auto& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    queue.actions.push_back(std::move(action));
+    pending = queue.actions.size();
+}
+
+Engine::Task<bool> Dispatcher::TaskToMainThread(Action action) {
+    auto state = std::make_shared<Engine::detail::TaskState<bool>>();
+    Post([state, action = std::move(action)] {
+        try {
+            if (action)
+                action();
+            state->value.emplace(true);
+        } catch (...) {
+            state->SetError(std::current_exception());
+        }
+        state->Complete();
+    });
+    return Engine::Task<bool>(state);
+}
+
+void Dispatcher::ToMainThreadAfterDelay(double seconds, Action action) {
+    Post([seconds, action = std::move(action)]() mutable {
+        if (auto* dispatcher = Instance())
+            LaunchRoutine(dispatcher->ExecuteDelayed(seconds, std::move(action)));
+    });
+}
+
+Engine::Routine Dispatcher::ExecuteDelayed(double seconds, Action action) {
+    co_await Engine::WaitForSeconds(static_cast<float>(seconds));
+    ToMainThread(std::move(action));
+}
+
+void Dispatcher::LaunchRoutine(Engine::Routine routine) {
+    if (auto* dispatcher = Instance())
+        dispatcher->StartRoutine(std::move(routine));
+}
+
+void Dispatcher::Awake() {
+    AutoSingletonComponent<Dispatcher>::Awake();
+    Engine::CurrentWorld().DontDestroyOnLoad(gameObject());
+}
+
+void Dispatcher::OnEnable() {
+    mainThread = std::this_thread::get_id();
+}
+
+void Dispatcher::Update() {
+    std::deque<Action> batch;
+    {
+        auto& queue = Queue();
+        std::lock_guard lock(queue.mutex);
+        batch.swap(queue.actions);
+        pending = 0;
+    }
+    for (auto& action : batch) {
+        if (!action)
+            continue;
+        try {
+            action();
+        } catch (...) {
+            Engine::Debug::LogException(std::current_exception());
+        }
+    }
+}
+
+void Dispatcher::OnDestroy() {
+    if (IsRegistered(this)) {
+        // The queue goes with the dispatcher that owned it.
+        std::deque<Action> dropped;
+        {
+            auto& queue = Queue();
+            std::lock_guard lock(queue.mutex);
+            dropped.swap(queue.actions);
+            pending = 0;
+        }
+    }
+    AutoSingletonComponent<Dispatcher>::OnDestroy();
+}
+
+} // namespace Nuvok::VirtualTour

@@ -1,0 +1,89 @@
+#pragma once
+// The process-wide main-thread queue. Library threads (VLC events) and pool
+// work hand actions to it; the Dispatcher component runs them, in the order
+// they were handed over, in its per-frame Update on the main thread. It exists
+// from start-up on (Initialize, or the first use of Instance) and survives
+// every scene load.
+//
+// Any thread may call ToMainThread, TaskToMainThread, ToMainThreadAfterDelay
+// and Post. The queue itself is process-wide, not part of the component, so
+// a thread handing over work while the component is being torn down never
+// touches freed memory; pending work is dropped with the registered
+// dispatcher, as it would go with its queue.
+//
+// An action that throws is logged and the rest of its batch still runs.
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+
+#include "media/core/AutoSingletonComponent.h"
+#include "media/core/IDispatcher.h"
+#include "platform/engine/Task.h"
+
+namespace Nuvok::VirtualTour {
+
+class Dispatcher final : public AutoSingletonComponent<Dispatcher>, public IDispatcher {
+public:
+    using Action = std::function<void()>;
+
+    // From this many waiting actions on, each hand-over logs a warning.
+    static constexpr std::size_t WarningThreshold = 11;
+
+    std::string_view TypeName() const override { return "Dispatcher"; }
+
+    // Creates the dispatcher when it does not exist yet (main thread).
+    static void Initialize();
+
+    // The calling thread is the one on which the dispatcher was last enabled.
+    bool inMainThread() const { return IsMainThread(); }
+
+    void ToMainThread(Action action) override { Post(std::move(action)); }
+    Engine::Task<bool> TaskToMainThread(Action action) override;
+
+    // The form for a function with a result: the task completes with it.
+    template <typename F>
+    requires(!std::is_void_v<std::invoke_result_t<F&>>)
+        Engine::Task<std::invoke_result_t<F&>> TaskToMainThread(F function) {
+        using R = std::invoke_result_t<F&>;
+        auto state = std::make_shared<Engine::detail::TaskState<R>>();
+        Post([state, function = std::move(function)]() mutable {
+            try {
+                state->value.emplace(function());
+            } catch (...) {
+                state->SetError(std::current_exception());
+            }
+            state->Complete();
+        });
+        return Engine::Task<R>(state);
+    }
+
+    // Hands over a wrapper that, on the main thread, starts a routine waiting
+    // seconds of game time and then runs action.
+    void ToMainThreadAfterDelay(double seconds, Action action);
+    Engine::Routine ExecuteDelayed(double seconds, Action action);
+    // Starts a routine on the dispatcher instance (main thread).
+    static void LaunchRoutine(Engine::Routine routine);
+
+    // ToMainThread without an instance at hand; safe from any thread at any time.
+    static void Post(Action action);
+    // Actions waiting for the next frame; safe from any thread.
+    static std::size_t PendingCount() { return pending.load(); }
+    static bool IsMainThread() { return mainThread.load() == std::this_thread::get_id(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static inline std::atomic<std::size_t> pending{0};
+    static inline std::atomic<std::thread::id> mainThread{};
+};
+
+} // namespace Nuvok::VirtualTour
