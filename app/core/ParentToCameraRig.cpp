@@ -1,0 +1,23 @@
+#include "app/core/ParentToCameraRig.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+
+namespace Nuvok::VirtualTour {
+
+void ParentToCameraRig::Awake() {
+    if (!target) {
+        if (auto* camera = Engine::Camera::main()) {
+            Engine::Transform* cameraTransform = camera->transform();
+            target = cameraTransform->parent() ? cameraTransform->parent() : cameraTransform;
+        }
+    }
+    if (!target)
+        return;
+    gameObject()->SetParent(target->gameObject());
+    transform()->SetLocalPosition(localPosition);
+    transform()->SetLocalEulerAngles(localRotation);
+}
+
+} // namespace Nuvok::VirtualTour
