@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -18,6 +19,23 @@ namespace Engine {
 
 class GameObject;
 class Transform;
+class Component;
+
+// During Instantiate: maps objects and components of the template hierarchy to
+// their copies. Anything outside the copied hierarchy maps to itself.
+class InstantiateMap {
+public:
+    virtual ~InstantiateMap() = default;
+    virtual GameObject* MapObject(GameObject* original) const = 0;
+    virtual Component* MapComponent(Component* original) const = 0;
+    GameObject* Map(GameObject* original) const { return MapObject(original); }
+    template <typename T> T* Map(T* original) const {
+        if constexpr (std::is_base_of_v<GameObject, T>)
+            return static_cast<T*>(MapObject(original));
+        else
+            return dynamic_cast<T*>(MapComponent(original));
+    }
+};
 
 class Component : public Object {
 public:
@@ -57,6 +75,10 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
+    // After Instantiate copied this component (before any hook of the copy
+    // runs): re-point fields that name objects of the template's own
+    // hierarchy at their copies, e.g. label = map.Map(label).
+    virtual void RemapReferences(const InstantiateMap& /*map*/) {}
 
 private:
     friend class GameObject;

@@ -58,23 +58,66 @@ void CopyInto(const GameObject& from, GameObject* to) {
 }
 } // namespace
 
-GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent) {
-    // Build the copy inactive so that no hook runs before every component exists.
+GameObject* GameObject::CloneHierarchy(const GameObject& original, GameObject* parent,
+                                       std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                                       std::vector<std::pair<const Component*, Component*>>& comps) {
     GameObject* copy = Create(original.name(), parent);
     copy->isActiveSelf = false;
     CopyInto(original, copy);
+    objects.emplace_back(&original, copy);
+    comps.emplace_back(original.objectTransform, copy->objectTransform);
     for (auto& c : original.components) {
         if (c.get() == original.objectTransform || c->destroyed)
             continue;
-        if (auto clone = c->Clone())
-            copy->AttachComponent(std::move(clone));
-        else
+        auto clone = c->Clone();
+        if (!clone) {
             Debug::LogWarning(std::string("Instantiate: ") + std::string(c->TypeName()) + " cannot be copied.");
+            continue;
+        }
+        // Attached while the copy is inactive: no hook runs yet.
+        Component* attached = copy->AttachComponent(std::move(clone));
+        comps.emplace_back(c.get(), attached);
     }
     for (auto& child : original.childObjects) {
-        GameObject* c = Instantiate(*child, copy);
+        GameObject* c = CloneHierarchy(*child, copy, objects, comps);
         c->isActiveSelf = child->isActiveSelf;
     }
+    return copy;
+}
+
+namespace {
+class PairMap final : public InstantiateMap {
+public:
+    PairMap(const std::vector<std::pair<const GameObject*, GameObject*>>& o,
+            const std::vector<std::pair<const Component*, Component*>>& c)
+        : objects(o), comps(c) {}
+    GameObject* MapObject(GameObject* original) const override {
+        for (auto& [from, to] : objects)
+            if (from == original)
+                return to;
+        return original;
+    }
+    Component* MapComponent(Component* original) const override {
+        for (auto& [from, to] : comps)
+            if (from == original)
+                return to;
+        return original;
+    }
+
+private:
+    const std::vector<std::pair<const GameObject*, GameObject*>>& objects;
+    const std::vector<std::pair<const Component*, Component*>>& comps;
+};
+} // namespace
+
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent) {
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    GameObject* copy = CloneHierarchy(original, parent, objects, comps);
+    PairMap map(objects, comps);
+    for (auto& [from, to] : comps)
+        if (from != to)
+            to->RemapReferences(map);
     if (!parent) {
         copy->transform()->SetPosition(original.transform()->position());
         copy->transform()->SetRotation(original.transform()->rotation());

@@ -24,6 +24,8 @@ public:
     static GameObject* Create(std::string name, Scene& scene);
     // Deep copy of a template object with its components and children, under parent
     // (or in the active scene); the copy is active when the template is.
+    // Fields that point into the template's own hierarchy are re-pointed at the
+    // copies through Component::RemapReferences.
     static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     static void Destroy(GameObject* object);
     static void Destroy(Component* component);
@@ -120,6 +122,9 @@ private:
             child->CollectInChildren<T>(out, includeInactive);
     }
     void SetSceneRecursive(Scene* scene);
+    static GameObject* CloneHierarchy(const GameObject& original, GameObject* parent,
+                                      std::vector<std::pair<const GameObject*, GameObject*>>& objects,
+                                      std::vector<std::pair<const Component*, Component*>>& comps);
     void ActivateHierarchy();   // Awake and OnEnable where now active
     void DeactivateHierarchy(); // OnDisable where no longer active
     std::unique_ptr<GameObject> DetachFromOwner();

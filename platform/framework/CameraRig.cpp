@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -13,6 +14,7 @@ CameraRig* CameraRig::Create(Engine::Scene* scene) {
                                      : Engine::GameObject::Create(std::string(RigObjectName));
     Engine::GameObject* camera = Engine::GameObject::Create(std::string(HeadCameraObjectName), root);
     camera->SetTag(std::string(MainCameraTag));
+    camera->AddComponent<Engine::Camera>(); // so that Camera::main() is the head
     auto* rig = root->AddComponent<CameraRig>();
     rig->head = camera;
     return rig;

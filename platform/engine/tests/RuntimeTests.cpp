@@ -373,3 +373,31 @@ TEST(Tasks, AwaitersOwningResourcesAreDestroyedOnce) {
     ASSERT_TRUE(driver.PumpUntil([&] { return t.IsCompleted(); }));
     EXPECT_EQ(t.Result().size(), 101u);
 }
+
+TEST(Lifecycle, InstantiateRepointsReferencesIntoTheCopiedHierarchy) {
+    struct Card : ComponentT<Card> {
+        GameObject* label = nullptr;
+        Ref<Recorder> recorder;
+        GameObject* outside = nullptr;
+        void RemapReferences(const InstantiateMap& map) override {
+            label = map.Map(label);
+            recorder = map.Map(recorder.Get());
+            outside = map.Map(outside);
+        }
+    };
+    std::vector<std::string> log;
+    Testing::FrameDriver driver;
+    auto* other = GameObject::Create("other");
+    auto* tmpl = GameObject::Create("card");
+    auto* label = GameObject::Create("label", tmpl);
+    auto* card = tmpl->AddComponent<Card>();
+    card->label = label;
+    card->recorder = AddRecorder(label, log, "r");
+    card->outside = other;
+    auto* copy = GameObject::Instantiate(*tmpl);
+    auto* copied = copy->GetComponent<Card>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->label, copy->FindChild("label"));
+    EXPECT_EQ(copied->recorder.Get(), copy->FindChild("label")->GetComponent<Recorder>());
+    EXPECT_EQ(copied->outside, other);
+}
