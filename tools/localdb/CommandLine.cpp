@@ -1,0 +1,162 @@
+#include "tools/localdb/CommandLine.h"
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+
+#include "tools/localdb/Database.h"
+#include "tools/localdb/Server.h"
+
+namespace LocalDb {
+namespace {
+
+int ParsePort(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used == text.size() && value >= 0 && value <= 65535)
+            return value;
+    } catch (const std::logic_error&) {
+    }
+    throw std::invalid_argument("--port needs a number from 0 to 65535, not \"" + text + "\"");
+}
+
+Reservation ParseReservation(const std::string& text) {
+    // Device ids may hold colons themselves; session codes never do.
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+        throw std::invalid_argument("--reserve needs DEVICE_ID:SESSION_CODE, not \"" + text + "\"");
+    return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+} // namespace
+
+std::string Usage() {
+    return "Usage: corvane-localdb [options]\n"
+           "A local stand-in of the tour database's REST interface on 127.0.0.1, kept in SQLite.\n"
+           "\n"
+           "  --port N                    port to listen on (default 0: the system chooses)\n"
+           "  --db PATH                   SQLite file (default ./localdb.sqlite); uploads go to the\n"
+           "                              folder <name>-files beside it\n"
+           "  --app-id ID                 expected X-Knack-Application-Id (default local-app)\n"
+           "  --api-key KEY               expected X-Knack-REST-API-KEY (default local-key)\n"
+           "  --reserve DEVICE_ID:CODE    reserve the session with that session or spectator code for\n"
+           "                              the device, as the session-code entry does (repeatable)\n"
+           "  --reset                     drop every record and upload and load the demo set again\n"
+           "  --no-serve                  apply --reset and --reserve, then exit\n"
+           "  --help                      this text\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto take = [&]() -> std::string {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(arg + " needs a value");
+            return args[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue)
+                throw std::invalid_argument(arg + " takes no value");
+        };
+        if (arg == "--port") {
+            options.port = ParsePort(take());
+        } else if (arg == "--db") {
+            options.db = take();
+            if (options.db.empty())
+                throw std::invalid_argument("--db needs a path");
+        } else if (arg == "--app-id") {
+            options.appId = take();
+        } else if (arg == "--api-key") {
+            options.apiKey = take();
+        } else if (arg == "--reserve") {
+            options.reservations.push_back(ParseReservation(take()));
+        } else if (arg == "--reset") {
+            noValue();
+            options.reset = true;
+        } else if (arg == "--no-serve") {
+            noValue();
+            options.serve = false;
+        } else if (arg == "--help" || arg == "-h") {
+            noValue();
+            options.help = true;
+        } else {
+            throw std::invalid_argument("Unknown option \"" + arg + "\"");
+        }
+    }
+    if (options.appId.empty() || options.apiKey.empty())
+        throw std::invalid_argument("--app-id and --api-key need non-empty values");
+    return options;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::function<void()>& waitForStop) {
+    Options options;
+    try {
+        options = ParseOptions(args);
+    } catch (const std::invalid_argument& e) {
+        err << "corvane-localdb: " << e.what() << "\n\n" << Usage();
+        return 2;
+    }
+    if (options.help) {
+        out << Usage();
+        return 0;
+    }
+    try {
+        Database database(options.db);
+        auto now = std::chrono::system_clock::now();
+        if (options.reset) {
+            database.Reset(now);
+            err << "corvane-localdb: " << options.db.string() << " recreated from the demo set\n";
+        } else if (database.IsEmpty()) {
+            database.SeedDemo(now);
+            err << "corvane-localdb: " << options.db.string() << " seeded with the demo set\n";
+        }
+        for (const auto& reservation : options.reservations) {
+            auto result = database.Reserve(reservation.deviceId, reservation.sessionCode);
+            err << "corvane-localdb: session " << reservation.sessionCode << " (" << result.sessionId
+                << ") reserved for device " << reservation.deviceId << ": visitor " << result.visitorId
+                << (result.visitorCreated ? " created" : " found") << ", assignment " << result.assignmentId
+                << (result.assignmentCreated ? " created" : " already there") << "\n";
+        }
+        err.flush();
+        if (!options.serve)
+            return 0;
+
+        std::mutex logMutex;
+        ServerOptions serverOptions;
+        serverOptions.appId = options.appId;
+        serverOptions.apiKey = options.apiKey;
+        serverOptions.port = options.port;
+        serverOptions.log = [&err, &logMutex](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            err << "corvane-localdb: " << line << "\n";
+            err.flush();
+        };
+        Server server(database, serverOptions);
+        int port = server.Start();
+        out << "corvane-localdb listening on http://127.0.0.1:" << port << "/v1/" << std::endl;
+        waitForStop();
+        server.Stop();
+        return 0;
+    } catch (const RequestError& e) {
+        err << "corvane-localdb: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "corvane-localdb: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace LocalDb
