@@ -44,6 +44,8 @@ namespace Corvane::Core::Data {
 
 // The response of a file or image upload; defined with the record classes.
 struct FileUploadResponse;
+// Signs download links (CloudFrontSigner.h).
+class CloudFrontSigner;
 
 struct KnackRepositoryOptions {
     // Unset: KnackSettings::Current() at construction.
@@ -373,6 +375,14 @@ private:
     void StoreHostAccount(const std::string& hostId, std::string accountId);
     mutable std::mutex hostAccountsMutex;
     std::map<std::string, std::string> hostAccounts;
+
+    // Made from the content-delivery settings on the first signing and shared by every
+    // thread after it, so the key is parsed once; when that fails, every signing
+    // fails with the same error.
+    std::shared_ptr<const CloudFrontSigner> Signer() const;
+    mutable std::once_flag signerOnce;
+    mutable std::shared_ptr<const CloudFrontSigner> signer;
+    mutable std::exception_ptr signerError;
 };
 
 } // namespace Corvane::Core::Data
