@@ -27,6 +27,9 @@ struct Ray {
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// How a camera clears the view before drawing.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
 class Camera : public ComponentT<Camera> {
 public:
     std::string_view TypeName() const override { return "Camera"; }
@@ -41,6 +44,8 @@ public:
     void SetNearClipPlane(float value) { nearPlane = value; }
     float farClipPlane() const { return farPlane; }
     void SetFarClipPlane(float value) { farPlane = value; }
+    CameraClearFlags clearFlags() const { return clear; }
+    void SetClearFlags(CameraClearFlags value) { clear = value; }
     Color backgroundColor() const { return background; }
     void SetBackgroundColor(Color value) { background = value; }
     int cullingMask() const { return mask; }
@@ -81,6 +86,7 @@ private:
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
     Color background{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
+    CameraClearFlags clear = CameraClearFlags::Skybox;
     int mask = -1;
     float cameraDepth = 0;
     int screenWidth = 1920;

@@ -1,0 +1,44 @@
+#include "app/screens/LocalPlayerPlayspace.h"
+
+#include "app/screens/PlayerPositionController.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/framework/CameraRig.h"
+
+namespace Corvane {
+
+void LocalPlayerPlayspace::ParentCameraRig() {
+    auto* rig = Framework::CameraRig::Find();
+    if (!rig || !cameraRigParent)
+        return;
+    Engine::Transform* rigRoot = rig->Playspace();
+    rigRoot->SetParent(cameraRigParent, false);
+    rigRoot->SetLocalPosition(Engine::Vector3::zero);
+    // The rig looks along this component's forward direction. Its local
+    // rotation is taken relative to the parent, so a rotated parent does not
+    // turn the rig a second time.
+    Engine::Quaternion world = Engine::Quaternion::LookRotation(transform()->forward());
+    rigRoot->SetLocalRotation(Engine::Quaternion::Inverse(cameraRigParent->rotation()) * world);
+}
+
+void LocalPlayerPlayspace::PlayerPositionController_LocalPlayerPositionChanged() {
+    if (auto* c = controller.Get())
+        transform()->SetPosition(c->LocalPlayerPosition().position);
+}
+
+void LocalPlayerPlayspace::Start() {
+    ParentCameraRig();
+    controller = PlayerPositionController::Instance();
+    PlayerPositionController_LocalPlayerPositionChanged();
+    if (auto* c = controller.Get())
+        positionChanged = c->LocalPlayerPositionChanged.Subscribe(
+            [this] { PlayerPositionController_LocalPlayerPositionChanged(); });
+}
+
+void LocalPlayerPlayspace::OnDestroy() {
+    // Safe when the controller is already gone: the connection outlives its event.
+    positionChanged.Disconnect();
+    SingletonComponent::OnDestroy();
+}
+
+} // namespace Corvane

@@ -1,0 +1,38 @@
+#pragma once
+// The session scene's anchor of the camera rig: carries the rig to the local
+// participant's seat and follows every later change of it.
+#include <string_view>
+
+#include "app/core/SingletonComponent.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Corvane {
+
+class PlayerPositionController;
+
+class LocalPlayerPlayspace : public Nuvok::VirtualTour::SingletonComponent<LocalPlayerPlayspace> {
+public:
+    std::string_view TypeName() const override { return "LocalPlayerPlayspace"; }
+
+    Engine::Transform* cameraRigParent = nullptr;
+
+    void ParentCameraRig();
+    void PlayerPositionController_LocalPlayerPositionChanged();
+
+    void Start() override;
+    void OnDestroy() override;
+    void RemapReferences(const Engine::InstantiateMap& map) override {
+        cameraRigParent = map.Map(cameraRigParent);
+    }
+
+private:
+    Engine::Ref<PlayerPositionController> controller;
+    Engine::Connection positionChanged;
+};
+
+} // namespace Corvane

@@ -1,0 +1,32 @@
+#pragma once
+// The session scene's seat controller, as far as the playspace needs it: the
+// local participant's pose (the zero pose until a seat is assigned, the
+// spectator pose for spectators) and the event raised when it changes.
+// The seat assignment itself (requests through the conference, the seat map)
+// builds on this class.
+#include <string_view>
+
+#include "app/core/SingletonComponent.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+
+namespace Corvane {
+
+class PlayerPositionController : public Nuvok::VirtualTour::SingletonComponent<PlayerPositionController> {
+public:
+    std::string_view TypeName() const override { return "PlayerPositionController"; }
+
+    Engine::Pose LocalPlayerPosition() const { return localPlayerPosition; }
+    // Sets the local pose and raises LocalPlayerPositionChanged.
+    void SetLocalPlayerPosition(Engine::Pose pose) {
+        localPlayerPosition = pose;
+        LocalPlayerPositionChanged.Invoke();
+    }
+
+    Engine::Event<> LocalPlayerPositionChanged;
+
+private:
+    Engine::Pose localPlayerPosition = Engine::Pose::identity;
+};
+
+} // namespace Corvane

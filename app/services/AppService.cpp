@@ -1,0 +1,158 @@
+#include "app/services/AppService.h"
+
+#include <chrono>
+
+#include "app/services/ISceneService.h"
+#include "media/core/NuvokConfig.h"
+#include "media/core/ReadTextFile.h"
+#include "platform/device/Headset.h"
+#include "platform/device/Permissions.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/Services.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/framework/DiagnosticsSystem.h"
+#include "platform/framework/DiagnosticsWindow.h"
+#include "platform/framework/ServiceRegistry.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/EventSystem.h"
+
+namespace Corvane {
+
+AppService::AppService(AppServiceProfile) : BaseService("AppService") {}
+
+bool AppService::IsDevelopmentBuild() const {
+    return Engine::Application::IsDevelopmentBuild();
+}
+
+std::string AppService::AppVersion() const {
+    std::string version = "v" + Engine::Application::Version();
+    if (IsDevelopmentBuild())
+        version += "-alpha";
+    return version;
+}
+
+void AppService::Initialize() {
+    if (!Framework::ServiceRegistry::IsApplicationPlaying())
+        return;
+    Engine::FireAndForget(InitializeAsync());
+}
+
+void AppService::LoadConfiguration() {
+    auto text = Nuvok::VirtualTour::ReadTextFile::loadTextFromPath(Engine::Application::PersistentDataPath() +
+                                                                   "/config.json");
+    auto& config = Nuvok::VirtualTour::NuvokConfig::get();
+    if (!text || text->empty()) {
+        config.load();
+        return;
+    }
+    // Any text marks the installation as side-loaded, whether or not it parses.
+    config.load(*text);
+    isSideLoaded = true;
+}
+
+Engine::Task<void> AppService::InitializeAsync() {
+    LoadConfiguration();
+    Engine::Debug::SetEnabled(IsDevelopmentBuild());
+    if (auto* registry = Registry()) {
+        sceneService = registry->GetService<ISceneService>();
+        if (sceneService)
+            sceneService->Register(this);
+        if (auto* permissions = registry->TryGetDataProvider<IUserPermissionsProvider>())
+            permissions->CheckPermissions();
+    }
+    if (sceneService)
+        co_await sceneService->LoadSplashScreenAsync();
+}
+
+void AppService::Destroy() {
+    if (Framework::ServiceRegistry::IsApplicationPlaying() && sceneService)
+        sceneService->Unregister(this);
+}
+
+void AppService::CloseDiagnostics() {
+    auto* registry = Registry();
+    auto* diagnostics = registry ? registry->TryGetService<Framework::IDiagnosticsSystem>() : nullptr;
+    if (diagnostics && diagnostics->Window())
+        diagnostics->ShowDiagnostics(false);
+}
+
+void AppService::SetDragThreshold(int pixels) {
+    if (auto* events = Engine::UI::EventSystem::current())
+        events->SetPixelDragThreshold(pixels);
+}
+
+void AppService::SessionSceneLoaded() {
+    CloseDiagnostics();
+    SetDragThreshold(64);
+}
+
+void AppService::MySessionsSceneLoaded() {
+    CloseDiagnostics();
+    SetDragThreshold(10);
+    Engine::Resources::UnloadUnusedAssets();
+}
+
+void AppService::PostSessionSceneLoaded() {
+    CloseDiagnostics();
+    SetDragThreshold(10);
+    Engine::Resources::UnloadUnusedAssets();
+}
+
+// ---- Providers ----
+
+void UserPermissionsProvider::CheckPermissions() {
+    auto permissions = Device::Services::Permissions();
+    if (!permissions)
+        return;
+    for (const char* name :
+         {"android.permission.RECORD_AUDIO", "android.permission.CAMERA",
+          "android.permission.WRITE_EXTERNAL_STORAGE", "android.permission.READ_EXTERNAL_STORAGE"}) {
+        if (!permissions->HasUserAuthorizedPermission(name))
+            permissions->RequestPermission(name);
+    }
+}
+
+void ConnectivityCheckProviderProfile::FromJson(const Framework::ProfileReader& reader) {
+    reader.Read("testURL", testURL);
+    reader.Read("timeoutSeconds", timeoutSeconds);
+}
+
+ConnectivityCheckProvider::ConnectivityCheckProvider(ConnectivityCheckProviderProfile p)
+    : BaseDataProvider("ConnectivityCheckProvider"), profile(std::move(p)) {}
+
+Engine::Task<bool> ConnectivityCheckProvider::IsConnectedToInternetAsync() {
+    try {
+        auto reachability = Device::Services::Reachability();
+        if (reachability && reachability->InternetReachability() == Device::NetworkReachability::NotReachable)
+            co_return false;
+        Net::HttpRequest request;
+        request.method = "GET";
+        request.url = profile.testURL;
+        request.timeout = std::chrono::milliseconds(static_cast<long long>(profile.timeoutSeconds * 1000));
+        auto response = co_await Net::HttpClient::Default().SendAsync(std::move(request));
+        co_return response.IsSuccess();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        co_return false;
+    }
+}
+
+void MetaAppConfig::Initialize() {
+    if (!Framework::ServiceRegistry::IsApplicationPlaying())
+        return;
+    auto headset = Device::Services::Headset();
+    if (!headset)
+        return;
+    headset->SetClientColorSpace(Device::HeadsetColorSpace::Quest);
+    for (float hz : headset->DisplayFrequenciesAvailable()) {
+        if (hz == 90.0f) {
+            headset->SetDisplayFrequency(90.0f);
+            break;
+        }
+    }
+}
+
+} // namespace Corvane

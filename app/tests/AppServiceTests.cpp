@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/screens/LocalPlayerPlayspace.h"
+#include "app/screens/PlayerPositionController.h"
+#include "app/screens/UISplashScreen.h"
+#include "app/services/AppService.h"
+#include "app/services/ISceneService.h"
+#include "platform/device/Headset.h"
+#include "platform/device/Permissions.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/Services.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Transform.h"
+#include "platform/framework/CameraRig.h"
+#include "platform/framework/ServiceRegistry.h"
+#include "testing/FrameDriver.h"
+#include "testing/LogCapture.h"
+#include "testing/TourDatabaseServer.h"
+
+using namespace Corvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TempFolder(const std::string& name) {
+    auto dir = fs::temp_directory_path() / ("corvane-app-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct CountingSceneService final : Framework::BaseService, ISceneService {
+    CountingSceneService() : BaseService("SceneService") {}
+    int mySessionsLoads = 0;
+    int SplashScreenSceneIndex() const override { return 1; }
+    int MySessionsSceneIndex() const override { return 2; }
+    int SessionSceneIndex() const override { return 3; }
+    int PostSessionSceneIndex() const override { return 4; }
+    Engine::Task<void> LoadSplashScreenAsync() override { return Engine::CompletedTask(); }
+    Engine::Task<void> UnloadSplashScreenAsync() override { return Engine::CompletedTask(); }
+    Engine::Task<void> LoadMySessionsAsync(bool) override {
+        ++mySessionsLoads;
+        return Engine::CompletedTask();
+    }
+    Engine::Task<void> UnloadMySessionsAsync() override { return Engine::CompletedTask(); }
+    Engine::Task<void> LoadSessionAsync(bool) override { return Engine::CompletedTask(); }
+    Engine::Task<void> UnloadSessionAsync() override { return Engine::CompletedTask(); }
+    Engine::Task<void> LoadPostSessionAsync(bool) override { return Engine::CompletedTask(); }
+    Engine::Task<void> UnloadPostSessionAsync() override { return Engine::CompletedTask(); }
+    Engine::Task<void> EndTransitionAsync() override { return Engine::CompletedTask(); }
+    void Register(ISceneServiceHandler*) override {}
+    void Unregister(ISceneServiceHandler*) override {}
+};
+
+} // namespace
+
+TEST(AppServiceConfig, SideLoadedExactlyWhenTheFileHoldsText) {
+    struct Case {
+        const char* name;
+        const char* content; // null: no file
+        bool sideLoaded;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, false},
+        {"empty", "", false},
+        {"garbage", "this is not json", true},
+        {"valid", R"({"server":"127.0.0.1"})", true},
+    };
+    Testing::LogCapture logs;
+    for (const auto& c : cases) {
+        auto dir = TempFolder(c.name);
+        Engine::Application::SetPersistentDataPath(dir.string());
+        if (c.content)
+            std::ofstream(dir / "config.json") << c.content;
+        AppService service;
+        service.LoadConfiguration();
+        EXPECT_EQ(service.IsSideLoaded(), c.sideLoaded) << c.name;
+        fs::remove_all(dir);
+    }
+    Engine::Application::SetPersistentDataPath("");
+}
+
+TEST(AppServiceVersion, AlphaSuffixInDevelopmentBuilds) {
+    Engine::Application::SetVersion("1.4.2");
+    AppService service;
+    Engine::Application::SetDevelopmentBuild(true);
+    EXPECT_EQ(service.AppVersion(), "v1.4.2-alpha");
+    Engine::Application::SetDevelopmentBuild(false);
+    EXPECT_EQ(service.AppVersion(), "v1.4.2");
+    Engine::Application::ResetForTests();
+}
+
+TEST(UserPermissions, AsksForEachMissingPermissionInOrder) {
+    auto permissions = std::make_shared<Device::FakePermissions>();
+    permissions->Grant("android.permission.CAMERA");
+    Device::Services::SetPermissions(permissions);
+    UserPermissionsProvider provider;
+    provider.CheckPermissions();
+    EXPECT_EQ(permissions->Requests(),
+              (std::vector<std::string>{"android.permission.RECORD_AUDIO",
+                                        "android.permission.WRITE_EXTERNAL_STORAGE",
+                                        "android.permission.READ_EXTERNAL_STORAGE"}));
+    Device::Services::ResetForTests();
+}
+
+TEST(MetaAppConfig, NinetyHertzOnlyWhenOffered) {
+    for (bool offered : {true, false}) {
+        Testing::FrameDriver driver;
+        auto headset = std::make_shared<Device::FakeHeadset>();
+        headset->SetDisplayFrequenciesAvailable(offered ? std::vector<float>{72, 90, 120}
+                                                        : std::vector<float>{72, 120});
+        headset->SetDisplayFrequency(72);
+        Device::Services::SetHeadset(headset);
+        MetaAppConfig config;
+        config.Initialize();
+        EXPECT_EQ(headset->DisplayFrequency(), offered ? 90.0f : 72.0f);
+        EXPECT_EQ(headset->ClientColorSpace(), Device::HeadsetColorSpace::Quest);
+        Device::Services::ResetForTests();
+    }
+}
+
+TEST(ConnectivityCheck, AnswersFalseForEveryFailure) {
+    Testing::FrameDriver driver;
+    Testing::TourDatabaseServer server;
+    server.Script("GET", "/join-ok", 200, "ok");
+    server.Script("GET", "/join-error", 500, "down");
+    server.ScriptNoAnswer("GET", "/join-hangs");
+    auto reachability = std::make_shared<Device::FakeReachability>();
+    Device::Services::SetReachability(reachability);
+
+    auto check = [&](const std::string& path) {
+        ConnectivityCheckProviderProfile profile;
+        profile.testURL = server.Origin() + path;
+        profile.timeoutSeconds = 0.3;
+        ConnectivityCheckProvider provider(profile);
+        auto task = provider.IsConnectedToInternetAsync();
+        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10));
+        return task.Result();
+    };
+    EXPECT_TRUE(check("/join-ok"));
+    EXPECT_FALSE(check("/join-error"));
+    EXPECT_FALSE(check("/join-hangs")) << "a server that never answers gives up at the time-out";
+
+    reachability->SetReachability(Device::NetworkReachability::NotReachable);
+    auto before = server.RequestCount();
+    EXPECT_FALSE(check("/join-ok"));
+    EXPECT_EQ(server.RequestCount(), before) << "no request without reachability";
+    server.ReleaseHeld();
+    Device::Services::ResetForTests();
+}
+
+namespace {
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry = std::make_unique<Framework::ServiceRegistry>();
+        scenes = registry->RegisterService<CountingSceneService>();
+        registry->Start();
+        auto* go = Engine::GameObject::Create("splash");
+        go->SetActive(false);
+        logo = go->AddComponent<Engine::Renderer>();
+        splash = go->AddComponent<UISplashScreen>();
+        splash->logoRenderer = logo;
+    }
+    void TearDown() override { registry.reset(); }
+    float Alpha() { return logo->material()->color().a; }
+
+    Testing::FrameDriver driver{0.125}; // a binary fraction: whole seconds land exactly on frames
+    std::unique_ptr<Framework::ServiceRegistry> registry;
+    CountingSceneService* scenes = nullptr;
+    Engine::Renderer* logo = nullptr;
+    UISplashScreen* splash = nullptr;
+};
+} // namespace
+
+TEST_F(SplashTest, FadesInHoldsFadesOutThenLoadsMySessionsOnce) {
+    splash->gameObject()->SetActive(true);
+    driver.Step(1); // Start and the first Update in the same frame: t = 0
+    EXPECT_TRUE(splash->isFadingIn);
+    driver.Step(4);
+    EXPECT_NEAR(Alpha(), 0.5f, 1e-4f);
+    driver.Step(4);
+    EXPECT_TRUE(splash->isDisplaying);
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    driver.Step(7);
+    EXPECT_TRUE(splash->isDisplaying) << "held for a full second";
+    driver.Step(1);
+    EXPECT_TRUE(splash->isFadingOut);
+    driver.Step(7);
+    EXPECT_EQ(scenes->mySessionsLoads, 0);
+    driver.Step(1);
+    EXPECT_FALSE(splash->isFadingIn || splash->isDisplaying || splash->isFadingOut);
+    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+    EXPECT_EQ(scenes->mySessionsLoads, 1);
+    driver.Step(30);
+    EXPECT_EQ(scenes->mySessionsLoads, 1);
+}
+
+TEST_F(SplashTest, ZeroDisplayStartsTheFadeOutInTheFrameAfterTheFadeIn) {
+    splash->logoDisplayDuration = 0;
+    splash->gameObject()->SetActive(true);
+    ASSERT_TRUE(driver.StepUntil([&] { return splash->isDisplaying; }, 100));
+    driver.Step(1);
+    EXPECT_TRUE(splash->isFadingOut);
+}
+
+TEST(LocalPlayerPlayspace, RigFollowsTheSeatAndARotatedPlayspaceTurnsItOnce) {
+    Testing::FrameDriver driver;
+    auto* rig = Framework::CameraRig::Create(nullptr);
+    auto* seats = Engine::GameObject::Create("seats")->AddComponent<PlayerPositionController>();
+    auto* go = Engine::GameObject::Create("playspace");
+    go->SetActive(false);
+    go->transform()->SetRotation(Engine::Quaternion::Euler(0, 90, 0));
+    auto* anchor = Engine::GameObject::Create("anchor", go);
+    auto* playspace = go->AddComponent<LocalPlayerPlayspace>();
+    playspace->cameraRigParent = anchor->transform();
+    go->SetActive(true);
+    driver.Step();
+    EXPECT_EQ(rig->gameObject()->parent(), anchor);
+    EXPECT_TRUE(Engine::Vector3::Approximately(rig->Playspace()->forward(), Engine::Vector3::right))
+        << "the rig looks along the playspace's forward, not turned a second time";
+    seats->SetLocalPlayerPosition({{2, 0, 5}, Engine::Quaternion::identity});
+    EXPECT_TRUE(Engine::Vector3::Approximately(go->transform()->position(), {2, 0, 5})) << "same frame";
+    EXPECT_TRUE(Engine::Vector3::Approximately(rig->Playspace()->localPosition(), Engine::Vector3::zero));
+    Engine::GameObject::Destroy(seats->gameObject());
+    driver.Step();
+    Engine::GameObject::Destroy(go);
+    driver.Step(); // destroying after the controller is gone does not fail
+    PlayerPositionController::ResetForTests();
+    LocalPlayerPlayspace::ResetForTests();
+}
