@@ -7,7 +7,10 @@
 
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/PlayerPositionController.h"
+#include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
+#include "app/ui/UIFadeCanvasGroup.h"
+#include "platform/ui/CanvasGroup.h"
 #include "app/services/AppService.h"
 #include "app/services/ISceneService.h"
 #include "platform/device/Headset.h"
@@ -236,4 +239,30 @@ TEST(LocalPlayerPlayspace, RigFollowsTheSeatAndARotatedPlayspaceTurnsItOnce) {
     driver.Step(); // destroying after the controller is gone does not fail
     PlayerPositionController::ResetForTests();
     LocalPlayerPlayspace::ResetForTests();
+}
+
+TEST(UIQuitAppConfirmation, ShowOnOpenAndHideOnClosedDoNothing) {
+    Testing::FrameDriver driver(0.25);
+    auto* root = Engine::GameObject::Create("quit");
+    root->SetActive(false);
+    auto* panel = Engine::GameObject::Create("panel", root);
+    panel->AddComponent<Engine::UI::CanvasGroup>();
+    auto* fade = panel->AddComponent<UI::UIFadeCanvasGroup>();
+    auto* quit = root->AddComponent<UIQuitAppConfirmation>();
+    quit->mainPanel = panel;
+    quit->animation = fade;
+    root->SetActive(true);
+    EXPECT_FALSE(quit->IsOpen()) << "the panel starts hidden";
+    quit->Hide();
+    EXPECT_FALSE(quit->IsOpen());
+    quit->Show();
+    EXPECT_TRUE(quit->IsOpen());
+    driver.StepSeconds(1.5);
+    quit->Show();
+    EXPECT_FALSE(fade->IsAnimating()) << "a second Show starts no fade";
+    quit->Cancel_Click();
+    EXPECT_TRUE(quit->IsOpen()) << "hidden only when the fade-out ends";
+    driver.StepSeconds(1.5);
+    EXPECT_FALSE(quit->IsOpen());
+    UIQuitAppConfirmation::ResetForTests();
 }
