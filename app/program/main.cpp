@@ -1,49 +1,99 @@
-// corvane-guest: runs the guest application's frame loop headlessly.
+// corvane-guest: the guest application, run headlessly on this machine.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/services/GuestApplication.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 
 void PrintHelp() {
-    std::puts("usage: corvane-guest [--frames N] [--seconds S] [--help]\n"
-              "  --frames N    stop after N frames\n"
-              "  --seconds S   stop after S seconds of frames\n"
-              "Without a bound the application runs until it quits.");
+    std::puts("usage: corvane-guest [options]\n"
+              "  --settings FILE  JSON settings (service profiles, KnackSettings, Application)\n"
+              "  --data DIR       persistent data folder (preferences, credentials, config.json)\n"
+              "  --frames N       stop after N frames\n"
+              "  --seconds S      stop after S seconds\n"
+              "  --release        run as a release build (no log)\n"
+              "  --help           this text\n"
+              "Without a bound the application runs until it quits (Ctrl-C ends it).");
+}
+
+// Log lines go to standard output, one per line.
+class StdoutSink final : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogLine& line) override {
+        std::string out = "[" + std::string(Engine::LogLevelName(line.level)) + "] " + line.text + "\n";
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+void OnSignal(int) {
+    interrupted = 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    Corvane::GuestApplicationOptions options;
     long long frames = -1;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "corvane-guest: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             return 0;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoll(argv[++i]);
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            seconds = std::atof(argv[++i]);
+        } else if (arg == "--settings") {
+            options.settingsFile = value("--settings");
+        } else if (arg == "--data") {
+            options.dataPath = value("--data");
+        } else if (arg == "--frames") {
+            frames = std::atoll(value("--frames"));
+        } else if (arg == "--seconds") {
+            seconds = std::atof(value("--seconds"));
+        } else if (arg == "--release") {
+            options.developmentBuild = false;
         } else {
             std::fprintf(stderr, "corvane-guest: unknown option %s\n", argv[i]);
             PrintHelp();
             return 2;
         }
     }
-    if (frames < 0 && seconds < 0)
-        seconds = 1.0;
-    Engine::RuntimeOptions options;
-    options.manualClock = false;
-    options.targetFrameRate = 72.0;
-    Engine::Runtime runtime(options);
-    Engine::Debug::Log("corvane-guest: frame loop started");
-    auto ran = runtime.Run(frames, seconds);
+    Engine::Debug::SetDefaultSinkEnabled(false);
+    Engine::Debug::AddSink(std::make_shared<StdoutSink>());
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    Engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.manualClock = false;
+    runtimeOptions.targetFrameRate = 72.0;
+    auto runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
+    Engine::Debug::Log("corvane-guest: starting");
+    Corvane::GuestApplication app(options);
+    app.Start();
+    auto watchSignals = runtime->ServicesUpdate.Subscribe([&] {
+        if (interrupted)
+            runtime->Quit();
+    });
+    auto ran = runtime->Run(frames, seconds);
     Engine::Debug::Log("corvane-guest: stopped after " + std::to_string(ran) + " frames");
+    app.Stop();
+    Net::HttpClient::Default().Shutdown();
+    runtime.reset();
     return 0;
 }

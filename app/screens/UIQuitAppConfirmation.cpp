@@ -14,7 +14,14 @@ void UIQuitAppConfirmation::Awake() {
         mainPanel->SetActive(false);
 }
 
-bool UIQuitAppConfirmation::IsOpen() const { return mainPanel && mainPanel->activeSelf(); }
+void UIQuitAppConfirmation::RemapReferences(const Engine::InstantiateMap& map) {
+    mainPanel = map.Map(mainPanel);
+    animation = map.Map(animation);
+}
+
+bool UIQuitAppConfirmation::IsOpen() const {
+    return mainPanel && mainPanel->activeSelf();
+}
 
 void UIQuitAppConfirmation::Show() {
     if (!mainPanel || mainPanel->activeSelf())
@@ -44,6 +51,8 @@ void UIQuitAppConfirmation::Cancel_Click() {
     Hide();
 }
 
-void UIQuitAppConfirmation::Exit_Click() { Engine::Application::Quit(); }
+void UIQuitAppConfirmation::Exit_Click() {
+    Engine::Application::Quit();
+}
 
 } // namespace Corvane

@@ -31,10 +31,7 @@ public:
     void Exit_Click();
 
     void Awake() override;
-    void RemapReferences(const Engine::InstantiateMap& map) override {
-        mainPanel = map.Map(mainPanel);
-        animation = map.Map(animation);
-    }
+    void RemapReferences(const Engine::InstantiateMap& map) override;
 };
 
 } // namespace Corvane

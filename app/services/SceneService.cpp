@@ -156,8 +156,11 @@ Engine::Task<void> SceneService::LoadContentSceneAsync(Slot slot, bool autoEndTr
     Engine::SceneManager::LoadSceneAsync(IndexFor(slot), Engine::LoadSceneMode::Additive);
     while (!SlotFor(slot).has_value())
         co_await Engine::NextFrame();
-    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*SlotFor(slot)))
+    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*SlotFor(slot))) {
         Engine::SceneManager::SetActiveScene(*scene);
+        Engine::Debug::Log(
+            fmt::format("SceneService loaded scene {0} ({1}).", scene->name(), scene->buildIndex()));
+    }
     Notify(slot);
     if (autoEndTransition && transitionProvider)
         co_await transitionProvider->EndTransitionAsync();
@@ -173,8 +176,11 @@ Engine::Task<void> SceneService::LoadSplashScreenAsync() {
     Engine::SceneManager::LoadSceneAsync(splashIndex, Engine::LoadSceneMode::Additive);
     while (!splashScreenScene.has_value())
         co_await Engine::NextFrame();
-    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*splashScreenScene))
+    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*splashScreenScene)) {
         Engine::SceneManager::SetActiveScene(*scene);
+        Engine::Debug::Log(
+            fmt::format("SceneService loaded scene {0} ({1}).", scene->name(), scene->buildIndex()));
+    }
 }
 
 Engine::Task<void> SceneService::UnloadSplashScreenAsync() {

@@ -105,3 +105,7 @@ public:
 };
 
 } // namespace Engine
+
+// The member templates of Component above are defined with GameObject, so
+// every user of Component gets them.
+#include "platform/engine/GameObject.h"
