@@ -371,6 +371,12 @@ struct Server::Impl {
         const std::string& method = req.method;
         if (s.size() == 3 && s[0] == "files" && (method == "GET" || method == "HEAD"))
             return ServeFile(s[1], s[2], res);
+        // The public join page the application's connectivity check fetches.
+        if (s.size() == 1 && s[0] == "join" && (method == "GET" || method == "HEAD")) {
+            res.status = 200;
+            res.set_content("Corvane local tour database", "text/plain; charset=utf-8");
+            return;
+        }
         if (s.empty() || s[0] != "v1")
             throw RequestError(404, "Resource not found");
         CheckHeaders(req);

@@ -314,4 +314,9 @@ TEST_F(LocalDbTest, BadRequestsGetAnErrorAnswerAndTheServerGoesOn) {
     EXPECT_EQ(after.Json()["total_records"], 4);
 }
 
+TEST_F(LocalDbTest, JoinPageAnswersWithoutDatabaseHeaders) {
+    EXPECT_EQ(Fetch(Origin() + "/join").status, 200);
+    EXPECT_EQ(Fetch(Origin() + "/v1/objects/object_1/records").status, 401) << "the REST routes still need them";
+}
+
 } // namespace LocalDbTests
