@@ -1,0 +1,86 @@
+#include "app/ui/window/UIWindow.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Task.h"
+#include "platform/ui/Layout.h"
+
+namespace Corvane::UI {
+
+namespace {
+
+float AtLeastOne(float value) {
+    return value <= 0.0f ? 1.0f : value;
+}
+
+} // namespace
+
+float UIWindow::Width() const {
+    return container ? container->rect().width : 0.0f;
+}
+
+void UIWindow::SetWidth(float value) {
+    if (container)
+        container->SetSizeWithCurrentAnchors(Engine::UI::RectAxis::Horizontal, AtLeastOne(value));
+}
+
+float UIWindow::Height() const {
+    return content ? content->rect().height : 0.0f;
+}
+
+void UIWindow::SetHeight(float value) {
+    if (content)
+        content->SetSizeWithCurrentAnchors(Engine::UI::RectAxis::Vertical, AtLeastOne(value));
+}
+
+bool UIWindow::HasTitleBar() const {
+    return titleBar && titleBar->gameObject()->activeSelf();
+}
+
+void UIWindow::SetHasTitleBar(bool value) {
+    if (titleBar)
+        titleBar->gameObject()->SetActive(value);
+    RebuildLayout();
+}
+
+bool UIWindow::HasPlaybackControls() const {
+    return playbackControls && playbackControls->gameObject()->activeSelf();
+}
+
+void UIWindow::SetHasPlaybackControls(bool value) {
+    if (playbackControls)
+        playbackControls->gameObject()->SetActive(value);
+    RebuildLayout();
+}
+
+bool UIWindow::IsDragEnabled() const {
+    return drag && drag->enabled();
+}
+
+void UIWindow::SetIsDragEnabled(bool value) {
+    if (drag)
+        drag->SetEnabled(value);
+}
+
+void UIWindow::RebuildLayout() {
+    if (container)
+        Engine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(container.Get());
+}
+
+void UIWindow::Start() {
+    StartRoutine(LayoutAfterFirstFrame());
+}
+
+Engine::Routine UIWindow::LayoutAfterFirstFrame() {
+    co_await Engine::WaitForEndOfFrame();
+    RebuildLayout();
+}
+
+void UIWindow::RemapReferences(const Engine::InstantiateMap& map) {
+    titleBar = map.Map(titleBar.Get());
+    playbackControls = map.Map(playbackControls.Get());
+    drag = map.Map(drag.Get());
+    container = map.Map(container.Get());
+    content = map.Map(content.Get());
+}
+
+} // namespace Corvane::UI

@@ -1,0 +1,60 @@
+#pragma once
+// The frame of a floating window: an optional title bar, an optional
+// playback bar, the content area and the header drag. The frame decides
+// nothing about its content; the window that uses it configures the parts,
+// subscribes to their events and writes their texts.
+//
+// The container is laid out by layout groups, so showing or hiding a bar
+// rebuilds its layout at once; the first full layout happens at the end of
+// the first frame, once every part has started. Main thread only.
+#include <string_view>
+
+#include "app/ui/window/UIWindowHeaderDrag.h"
+#include "app/ui/window/UIWindowHeaderPlaybackControls.h"
+#include "app/ui/window/UIWindowHeaderTitleBar.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Corvane::UI {
+
+class UIWindow final : public Engine::ComponentT<UIWindow> {
+public:
+    std::string_view TypeName() const override { return "UIWindow"; }
+
+    Engine::Ref<UIWindowHeaderTitleBar> titleBar;
+    Engine::Ref<UIWindowHeaderPlaybackControls> playbackControls;
+    Engine::Ref<UIWindowHeaderDrag> drag;
+    // The whole window; its width is the window's width.
+    Engine::Ref<Engine::UI::RectTransform> container;
+    // The content area; its height is the window's height.
+    Engine::Ref<Engine::UI::RectTransform> content;
+
+    UIWindowHeaderTitleBar* TitleBar() const { return titleBar.Get(); }
+    UIWindowHeaderPlaybackControls* PlaybackControls() const { return playbackControls.Get(); }
+    Engine::UI::RectTransform* Content() const { return content.Get(); }
+
+    float Width() const;
+    // A value at or below 0 becomes 1.
+    void SetWidth(float value);
+    float Height() const;
+    // A value at or below 0 becomes 1.
+    void SetHeight(float value);
+
+    bool HasTitleBar() const;
+    void SetHasTitleBar(bool value);
+    bool HasPlaybackControls() const;
+    void SetHasPlaybackControls(bool value);
+
+    bool IsDragEnabled() const;
+    void SetIsDragEnabled(bool value);
+
+    void Start() override;
+    void RemapReferences(const Engine::InstantiateMap& map) override;
+
+private:
+    Engine::Routine LayoutAfterFirstFrame();
+    void RebuildLayout();
+};
+
+} // namespace Corvane::UI
