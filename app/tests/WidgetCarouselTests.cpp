@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/ui/widgets/UICarouselBehavior.h"
+#include "platform/engine/GameObject.h"
+#include "platform/framework/input/GlobalInputListener.h"
+#include "platform/framework/input/InputSystem.h"
+#include "platform/ui/ScrollRect.h"
+#include "testing/FrameDriver.h"
+
+using namespace Nuvok::VirtualTour;
+using Engine::GameObject;
+using Engine::Vector2;
+namespace Input = Framework::Input;
+
+namespace {
+
+// Stands for the snap turn: a later global listener that turns on every
+// thumbstick event nobody used.
+struct TurnListener : Engine::ComponentT<TurnListener, Input::GlobalInputListener>,
+                      Input::IInputChangedHandler<Vector2> {
+    int turns = 0;
+    void OnInputChanged(Input::InputEventDataOf<Vector2>& e) override {
+        if (!e.Used())
+            ++turns;
+    }
+};
+
+class CarouselTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* root = GameObject::Create("carousel");
+        view = GameObject::Create("scroll", root)->AddComponent<Engine::UI::ScrollRect>();
+        left = GameObject::Create("left", root);
+        right = GameObject::Create("right", root);
+        carousel = root->AddComponent<UICarouselBehavior>();
+        carousel->scrollRect = view;
+        carousel->leftButton = left;
+        carousel->rightButton = right;
+        carousel->scrollInputAction = *input.FindAction("Thumbstick");
+        driver.Step(); // Start: the carousel follows the view from here on
+    }
+
+    float Position() const { return view->horizontalNormalizedPosition(); }
+
+    Input::InputSystem input; // before the driver: listeners register with it
+    Testing::FrameDriver driver{1.0 / 64.0};
+    Engine::UI::ScrollRect* view = nullptr;
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+    UICarouselBehavior* carousel = nullptr;
+};
+
+} // namespace
+
+TEST_F(CarouselTest, PageButtonsShowOnlyWhereThereIsSomewhereToGo) {
+    carousel->SetTourCount(4); // one page: nothing to page to
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+    driver.Step();
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+
+    carousel->SetTourCount(8);
+    EXPECT_EQ(view->normalizedPosition(), Vector2(0, 0));
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_TRUE(right->activeSelf());
+
+    // The view's own changes (a drag, the thumbstick) update the buttons too.
+    carousel->move2ScrollPos(0.5f);
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_TRUE(right->activeSelf());
+    carousel->rightPressed = true;
+    carousel->move2ScrollPos(0.95f);
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+    EXPECT_FALSE(carousel->rightPressed) << "a hidden button is no longer held";
+    EXPECT_EQ(carousel->pressTimer, 0.0f);
+}
+
+TEST_F(CarouselTest, OnePressMovesHalfWayAcrossEightToursAndEasesThere) {
+    carousel->SetTourCount(8);
+    carousel->RightPointerDown();
+    driver.Step();
+    carousel->RightPointerUp();
+    EXPECT_FLOAT_EQ(carousel->scrollPos, 0.5f);
+    EXPECT_TRUE(carousel->buttonScrolling);
+    EXPECT_NEAR(Position(), 0.05f, 1e-5f) << "a tenth of the way in the first frame";
+
+    EXPECT_TRUE(driver.StepUntil([&] { return !carousel->buttonScrolling; }, 200));
+    EXPECT_NEAR(Position(), 0.5f, 0.01f);
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_TRUE(right->activeSelf());
+}
+
+TEST_F(CarouselTest, HoldingAPageButtonRepeatsEveryTenthOfASecondUntilReleased) {
+    carousel->SetTourCount(40); // a page is a tenth of the list
+    int moves = 0;
+    float lastTarget = carousel->scrollPos;
+    auto stepCounting = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            driver.Step();
+            if (carousel->scrollPos != lastTarget) {
+                ++moves;
+                lastTarget = carousel->scrollPos;
+            }
+        }
+    };
+    carousel->RightPointerDown();
+    stepCounting(1);
+    EXPECT_EQ(moves, 1) << "the first page goes at once";
+    stepCounting(5); // 0.094 s after the press
+    EXPECT_EQ(moves, 1);
+    stepCounting(2); // 0.125 s
+    EXPECT_EQ(moves, 2);
+    stepCounting(14); // about 0.34 s in all
+    EXPECT_EQ(moves, 4);
+
+    carousel->RightPointerUp();
+    stepCounting(30);
+    EXPECT_EQ(moves, 4) << "released: no more pages";
+    EXPECT_FALSE(carousel->rightPressed);
+
+    carousel->LeftPointerDown();
+    stepCounting(1);
+    EXPECT_EQ(moves, 5);
+    EXPECT_LT(carousel->scrollPos, Position()) << "the left button pages back";
+    carousel->LeftPointerUp();
+}
+
+TEST_F(CarouselTest, TheTargetStaysInsideTheListSoScrollingAlwaysEnds) {
+    struct Case {
+        float start;
+        bool right;
+        float target;
+    };
+    for (const Case& c : {Case{0.8f, true, 1.0f}, Case{0.2f, false, 0.0f}, Case{0.0f, false, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << (c.right ? " right" : " left"));
+        carousel->SetTourCount(8);
+        carousel->move2ScrollPos(c.start);
+        c.right ? carousel->MoveRight() : carousel->MoveLeft();
+        EXPECT_FLOAT_EQ(carousel->scrollPos, c.target);
+        EXPECT_TRUE(driver.StepUntil([&] { return !carousel->buttonScrolling; }, 200));
+        EXPECT_NEAR(Position(), c.target, 0.01f);
+    }
+}
+
+TEST_F(CarouselTest, NoToursMeansNoPageAndNoDivisionByZero) {
+    carousel->SetTourCount(0);
+    carousel->MoveRight();
+    EXPECT_TRUE(std::isfinite(carousel->scrollPos));
+    EXPECT_EQ(carousel->scrollPos, 0.0f);
+    driver.Step(3);
+    EXPECT_EQ(Position(), 0.0f);
+    EXPECT_FALSE(right->activeSelf());
+}
+
+TEST_F(CarouselTest, ThumbstickScrollsTheListAndIsNotAlsoATurn) {
+    auto* turn = GameObject::Create("snapTurn")->AddComponent<TurnListener>(); // registers after the carousel
+    carousel->SetTourCount(8);
+    driver.Step();
+    auto controller =
+        input.AddController("Right", Input::Handedness::Right, Input::ControllerType::OculusTouch);
+
+    auto pushed = input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                                  *input.FindAction("Thumbstick"), {1.0f, 0.0f});
+    EXPECT_TRUE(pushed.Used());
+    EXPECT_EQ(turn->turns, 0);
+    EXPECT_NEAR(Position(), 1.0f / 64.0f, 1e-6f) << "x times the frame time";
+
+    // Pushed left past the start: the list stays at its start.
+    input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                    *input.FindAction("Thumbstick"), {-10.0f, 0.0f});
+    EXPECT_EQ(Position(), 0.0f);
+
+    // Another action is left for the others.
+    auto other = input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                                 *input.FindAction("Touchpad"), {1.0f, 0.0f});
+    EXPECT_FALSE(other.Used());
+    EXPECT_EQ(turn->turns, 1);
+    EXPECT_EQ(Position(), 0.0f);
+}
+
+TEST_F(CarouselTest, AnUnsetThumbstickActionMatchesNothing) {
+    carousel->scrollInputAction = Input::InputAction();
+    carousel->SetTourCount(8);
+    auto controller =
+        input.AddController("Right", Input::Handedness::Right, Input::ControllerType::OculusTouch);
+    auto e = input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                             *input.FindAction("Thumbstick"), {1.0f, 0.0f});
+    EXPECT_FALSE(e.Used());
+    EXPECT_EQ(Position(), 0.0f);
+}
