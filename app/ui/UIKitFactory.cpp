@@ -1,0 +1,193 @@
+#include "app/ui/UIKitFactory.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/ui/CameraRigTagalong.h"
+#include "app/ui/FadeRenderer.h"
+#include "app/ui/UIAutoHide.h"
+#include "app/ui/UIFadeCanvasGroup.h"
+#include "app/ui/UIPopupAutoHide.h"
+#include "app/ui/UIPopupDialog.h"
+#include "app/ui/UIPopupPanel.h"
+#include "app/ui/UIToast.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace Corvane::UI::UIKitFactory {
+namespace {
+
+using Engine::GameObject;
+using Engine::Vector2;
+namespace EUI = Engine::UI;
+
+// The root is built inactive, so that nothing wakes before its fields are
+// wired; Activate wakes it (when the parent is active).
+GameObject* CreateRoot(GameObject* parent, std::string name, Vector2 size) {
+    GameObject* root = GameObject::Create(std::move(name), parent);
+    root->SetActive(false);
+    auto* rect = EUI::RectTransform::Of(root);
+    rect->SetSizeDelta(size);
+    if (!parent || !parent->GetComponentInParent<EUI::Canvas>(true))
+        root->AddComponent<EUI::Canvas>();
+    return root;
+}
+
+GameObject* CreateRect(GameObject* parent, std::string name, Vector2 centre, Vector2 size) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    auto* rect = EUI::RectTransform::Of(go);
+    rect->SetAnchoredPosition(centre);
+    rect->SetSizeDelta(size);
+    return go;
+}
+
+// Fills the parent's rect.
+GameObject* CreateStretched(GameObject* parent, std::string name) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    auto* rect = EUI::RectTransform::Of(go);
+    rect->SetAnchors(Vector2(0, 0), Vector2(1, 1));
+    rect->SetSizeDelta(Vector2(0, 0));
+    return go;
+}
+
+EUI::Text* CreateText(GameObject* parent, std::string name, Vector2 centre, Vector2 size) {
+    auto* text = CreateRect(parent, std::move(name), centre, size)->AddComponent<EUI::Text>();
+    text->SetRaycastTarget(false);
+    text->SetAlignment(EUI::TextAnchor::MiddleCenter);
+    return text;
+}
+
+EUI::Button* CreateButton(GameObject* parent, std::string name, Vector2 centre, EUI::Text*& label) {
+    GameObject* go = CreateRect(parent, std::move(name), centre, Vector2(300, 80));
+    auto* image = go->AddComponent<EUI::Image>();
+    auto* button = go->AddComponent<EUI::Button>();
+    button->SetTargetGraphic(image);
+    label = CreateStretched(go, "Text")->AddComponent<EUI::Text>();
+    label->SetRaycastTarget(false);
+    label->SetAlignment(EUI::TextAnchor::MiddleCenter);
+    return button;
+}
+
+// A panel that fades: its own canvas group and fade, and a background.
+UIFadeCanvasGroup* MakeFadingPanel(GameObject* panel) {
+    panel->AddComponent<EUI::Image>();
+    return AddFadeCanvasGroup(panel);
+}
+
+template <typename T> T* AttachConfigured(GameObject* object, std::unique_ptr<T> component) {
+    T* raw = component.get();
+    object->AttachComponent(std::move(component));
+    return raw;
+}
+
+} // namespace
+
+UIFadeCanvasGroup* AddFadeCanvasGroup(GameObject* object) {
+    auto* group = object->GetComponent<EUI::CanvasGroup>();
+    if (!group)
+        group = object->AddComponent<EUI::CanvasGroup>();
+    auto fade = std::make_unique<UIFadeCanvasGroup>();
+    fade->canvasGroup = group;
+    return AttachConfigured(object, std::move(fade));
+}
+
+UIPopupDialog* CreatePopupDialog(GameObject* parent, std::string name) {
+    GameObject* root = CreateRoot(parent, std::move(name), Vector2(800, 450));
+    GameObject* panel = CreateStretched(root, "MainPanel");
+    panel->SetActive(false);
+    UIFadeCanvasGroup* fade = MakeFadingPanel(panel);
+
+    auto* dialog = root->AddComponent<UIPopupDialog>();
+    dialog->animation = fade;
+    dialog->mainPanel = panel;
+    dialog->textTitle = CreateText(panel, "Title", Vector2(0, 160), Vector2(700, 60));
+    dialog->textMessage = CreateText(panel, "Message", Vector2(0, 40), Vector2(700, 160));
+    EUI::Text* label = nullptr;
+    dialog->cancelButton = CreateButton(panel, "CancelButton", Vector2(-180, -150), label);
+    dialog->textCancelButton = label;
+    dialog->confirmButton = CreateButton(panel, "ConfirmButton", Vector2(180, -150), label);
+    dialog->textConfirmButton = label;
+    dialog->okButton = CreateButton(panel, "OkButton", Vector2(0, -150), label);
+    dialog->textOkButton = label;
+    dialog->clickSFX = Engine::AudioClip::Create("Click", 0.1f);
+    dialog->SetMode(DialogMode::CancelAndConfirm);
+
+    root->SetActive(true);
+    return dialog;
+}
+
+UIToast* CreateToast(GameObject* parent, std::string name) {
+    GameObject* root = CreateRoot(parent, std::move(name), Vector2(600, 100));
+    GameObject* canvas = CreateStretched(root, "ToastCanvas");
+    canvas->AddComponent<EUI::Canvas>();
+    UIFadeCanvasGroup* fade = AddFadeCanvasGroup(canvas);
+
+    auto* toast = root->AddComponent<UIToast>();
+    toast->toastCanvas = canvas;
+    toast->animation = fade;
+    toast->backgroundImage = CreateStretched(canvas, "Background")->AddComponent<EUI::Image>();
+    auto* icon = CreateRect(canvas, "Icon", Vector2(-250, 0), Vector2(60, 60))->AddComponent<EUI::Image>();
+    icon->gameObject()->SetActive(false);
+    toast->icon = icon;
+    toast->text = CreateText(canvas, "Text", Vector2(30, 0), Vector2(500, 80));
+
+    root->SetActive(true);
+    return toast;
+}
+
+UIPopupPanel* CreatePopupPanel(GameObject* parent, std::string name) {
+    GameObject* root = CreateRoot(parent, std::move(name), Vector2(400, 300));
+    GameObject* menu = CreateStretched(root, "Menu");
+    menu->SetActive(false);
+    UIFadeCanvasGroup* fade = MakeFadingPanel(menu);
+
+    auto* panel = root->AddComponent<UIPopupPanel>();
+    auto* autoHide = root->AddComponent<UIPopupAutoHide>();
+    // Waits for the panel's first fade-in to start counting.
+    autoHide->SetEnabled(false);
+    autoHide->popup = panel;
+    panel->menu = menu;
+    panel->animation = fade;
+    panel->autoHide = autoHide;
+
+    root->SetActive(true);
+    return panel;
+}
+
+FadeRenderer* CreateFadeRenderer(GameObject* parent, std::string name) {
+    GameObject* object = GameObject::Create(std::move(name), parent);
+    auto* renderer = object->AddComponent<Engine::Renderer>();
+    renderer->SetMaterial(Engine::Material::Create("Unlit/Transparent"));
+    auto fade = std::make_unique<FadeRenderer>();
+    fade->renderer = renderer;
+    return AttachConfigured(object, std::move(fade));
+}
+
+UIAutoHide* AddAutoHide(GameObject* object, std::function<void()> show, std::function<void()> hide,
+                        std::function<bool()> triggerDown) {
+    auto autoHide = std::make_unique<UIAutoHide>();
+    autoHide->SetShow(std::move(show));
+    autoHide->SetHide(std::move(hide));
+    autoHide->triggerDownSource = std::move(triggerDown);
+    return AttachConfigured(object, std::move(autoHide));
+}
+
+CameraRigTagalong* AddTagalong(GameObject* object, TagalongMode mode, Engine::Vector3 offsets, bool smooth,
+                               bool faceCamera) {
+    auto tagalong = std::make_unique<CameraRigTagalong>();
+    tagalong->mode = mode;
+    tagalong->offsets = offsets;
+    tagalong->smooth = smooth;
+    tagalong->faceCamera = faceCamera;
+    return AttachConfigured(object, std::move(tagalong));
+}
+
+} // namespace Corvane::UI::UIKitFactory
