@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/services/GuestApplication.h"
+#include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -21,6 +22,7 @@ void PrintHelp() {
               "  --frames N       stop after N frames\n"
               "  --seconds S      stop after S seconds\n"
               "  --release        run as a release build (no log)\n"
+              "  --print-device-id  print this installation's device id and exit\n"
               "  --help           this text\n"
               "Without a bound the application runs until it quits (Ctrl-C ends it).");
 }
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     Corvane::GuestApplicationOptions options;
     long long frames = -1;
     double seconds = -1;
+    bool printDeviceId = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
             frames = std::atoll(value("--frames"));
         } else if (arg == "--seconds") {
             seconds = std::atof(value("--seconds"));
+        } else if (arg == "--print-device-id") {
+            printDeviceId = true;
         } else if (arg == "--release") {
             options.developmentBuild = false;
         } else {
@@ -73,6 +78,13 @@ int main(int argc, char** argv) {
             PrintHelp();
             return 2;
         }
+    }
+    if (printDeviceId) {
+        if (!options.dataPath.empty())
+            Engine::Application::SetPersistentDataPath(options.dataPath);
+        Engine::Debug::SetEnabled(false);
+        std::puts(Device::DeviceId::Get().c_str());
+        return 0;
     }
     Engine::Debug::SetDefaultSinkEnabled(false);
     Engine::Debug::AddSink(std::make_shared<StdoutSink>());

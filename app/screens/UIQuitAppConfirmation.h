@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/core/SingletonComponent.h"
+#include "app/input/BackPressTargets.h"
 
 namespace Engine {
 class AudioClip;
@@ -16,7 +17,8 @@ namespace UI {
 class UIFadeCanvasGroup;
 }
 
-class UIQuitAppConfirmation : public Nuvok::VirtualTour::SingletonComponent<UIQuitAppConfirmation> {
+class UIQuitAppConfirmation : public Nuvok::VirtualTour::SingletonComponent<UIQuitAppConfirmation>,
+                              public Input::IBackPressQuitApp {
 public:
     std::string_view TypeName() const override { return "UIQuitAppConfirmation"; }
 
@@ -25,7 +27,7 @@ public:
     std::shared_ptr<Engine::AudioClip> clickSFX;
 
     bool IsOpen() const;
-    void Show();
+    void Show() override;
     void Hide();
     void Cancel_Click();
     void Exit_Click();

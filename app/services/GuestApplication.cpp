@@ -4,11 +4,14 @@
 #include <map>
 #include <vector>
 
+#include "app/auth/AuthenticationService.h"
+#include "app/auth/SettingsService.h"
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
 #include "app/services/AppService.h"
+#include "app/services/AvatarServiceStandIn.h"
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
 #include "app/ui/FadeRenderer.h"
@@ -143,6 +146,10 @@ void GuestApplication::RegisterServices() {
     registry->RegisterDataProvider<ConnectivityCheckProvider>(
         app, registry->LoadProfile<ConnectivityCheckProviderProfile>());
     registry->RegisterDataProvider<MetaAppConfig>(app);
+
+    registry->RegisterService<AvatarServiceStandIn>();
+    registry->RegisterService<AuthenticationService>(registry->LoadProfile<AuthenticationServiceProfile>());
+    registry->RegisterService<SettingsService>(registry->LoadProfile<SettingsServiceProfile>());
 }
 
 void GuestApplication::Stop() {
