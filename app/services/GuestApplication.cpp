@@ -14,6 +14,8 @@
 #include "app/services/AvatarServiceStandIn.h"
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
+#include "app/sessions/SessionConnectivityProvider.h"
+#include "app/sessions/SessionService.h"
 #include "app/ui/FadeRenderer.h"
 #include "data/repository/KnackSettings.h"
 #include "media/core/Dispatcher.h"
@@ -150,6 +152,9 @@ void GuestApplication::RegisterServices() {
     registry->RegisterService<AvatarServiceStandIn>();
     registry->RegisterService<AuthenticationService>(registry->LoadProfile<AuthenticationServiceProfile>());
     registry->RegisterService<SettingsService>(registry->LoadProfile<SettingsServiceProfile>());
+    auto* sessions = registry->RegisterService<Sessions::SessionService>(
+        registry->LoadProfile<Sessions::SessionServiceProfile>());
+    registry->RegisterDataProvider<Sessions::SessionConnectivityProvider>(sessions);
 }
 
 void GuestApplication::Stop() {
