@@ -4,7 +4,7 @@
 
 namespace Corvane::Core::Data {
 
-CORVANE_SCHEMA_JSON(KnackRecord)
+CORVANE_SCHEMA_JSON(Record)
 CORVANE_SCHEMA_JSON(TourProviderRecord)
 CORVANE_SCHEMA_JSON(TourRecord)
 CORVANE_SCHEMA_JSON(TourSessionRecord)

@@ -26,10 +26,10 @@ namespace Corvane::Core::Data {
 
 // Base of every record class: the row id.
 // Also the answer of a creation or update: a bare record whose id is the new row's.
-struct KnackRecord {
+struct Record {
     std::optional<std::string> id;
 
-    static KnackRecord FromJson(const nlohmann::json& row);
+    static Record FromJson(const nlohmann::json& row);
     nlohmann::ordered_json ToJson() const;
 
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
@@ -42,7 +42,7 @@ struct KnackRecord {
     nlohmann::ordered_json ToJson() const;
 
 // object_1: tour providers.
-struct TourProviderRecord : KnackRecord {
+struct TourProviderRecord : Record {
     std::optional<std::string> Name;
     std::optional<NameField> ContactName;
     std::optional<EmailField> Email;
@@ -54,7 +54,7 @@ struct TourProviderRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourProviderRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_3", self.Name);
         visit("field_4", self.ContactName);
         visit("field_5", self.Email);
@@ -67,7 +67,7 @@ struct TourProviderRecord : KnackRecord {
 };
 
 // object_2 and the tours view: tours.
-struct TourRecord : KnackRecord {
+struct TourRecord : Record {
     std::optional<std::string> Title;
     Connections TourProvider;
     std::optional<std::string> Description;
@@ -86,7 +86,7 @@ struct TourRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_13", self.Title);
         visit("field_14", self.TourProvider);
         visit("field_16", self.Description);
@@ -104,7 +104,7 @@ struct TourRecord : KnackRecord {
 };
 
 // object_3 and the session creation form: tour sessions.
-struct TourSessionRecord : KnackRecord {
+struct TourSessionRecord : Record {
     Connections Tour;
     Connections TourGuide;
     std::optional<SessionField> session;
@@ -131,7 +131,7 @@ struct TourSessionRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourSessionRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_27", self.Tour);
         visit("field_61", self.TourGuide);
         visit("field_28", self.session);
@@ -156,7 +156,7 @@ struct TourSessionRecord : KnackRecord {
 };
 
 // object_6: guides; also the "values" of a sign-in response.
-struct TourGuideRecord : KnackRecord {
+struct TourGuideRecord : Record {
     std::optional<Data::Name> Name;
     std::optional<std::string> EulaAccepted;
     Connections Eula;
@@ -166,7 +166,7 @@ struct TourGuideRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourGuideRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("name", self.Name);
         visit("field_152", self.EulaAccepted);
         visit("field_151", self.Eula);
@@ -176,7 +176,7 @@ struct TourGuideRecord : KnackRecord {
 };
 
 // object_7: visitors. The password travels only in updates; never log a row.
-struct TourVisitorRecord : KnackRecord {
+struct TourVisitorRecord : Record {
     // The headset account id that identifies the device.
     std::optional<std::string> OculusId;
     std::optional<EmailField> email;
@@ -187,7 +187,7 @@ struct TourVisitorRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourVisitorRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_72", self.OculusId);
         visit("field_50", self.email);
         visit("field_51", self.Password);
@@ -198,7 +198,7 @@ struct TourVisitorRecord : KnackRecord {
 };
 
 // object_8 and the assignments view: a visitor's reservation of a session.
-struct VisitorAssignmentRecord : KnackRecord {
+struct VisitorAssignmentRecord : Record {
     Connections TourSession;
     Connections Guest;
     std::optional<std::string> SeatAssignment;
@@ -206,7 +206,7 @@ struct VisitorAssignmentRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(VisitorAssignmentRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_55", self.TourSession);
         visit("field_56", self.Guest);
         visit("field_57", self.SeatAssignment);
@@ -215,7 +215,7 @@ struct VisitorAssignmentRecord : KnackRecord {
 };
 
 // The recordings view.
-struct TourRecordingRecord : KnackRecord {
+struct TourRecordingRecord : Record {
     std::optional<std::string> RecordingName;
     Connections tourGuide;
     Connections tourProvider;
@@ -229,7 +229,7 @@ struct TourRecordingRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourRecordingRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_109", self.RecordingName);
         visit("field_111", self.tourGuide);
         visit("field_70", self.tourProvider);
@@ -244,7 +244,7 @@ struct TourRecordingRecord : KnackRecord {
 };
 
 // The session log form.
-struct SessionLogRecord : KnackRecord {
+struct SessionLogRecord : Record {
     std::optional<std::string> EventType;
     std::optional<std::string> EventData;
     Connections Session;
@@ -252,7 +252,7 @@ struct SessionLogRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(SessionLogRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_136", self.EventType);
         visit("field_137", self.EventData);
         visit("field_138", self.Session);
@@ -261,7 +261,7 @@ struct SessionLogRecord : KnackRecord {
 };
 
 // object_19: a tour's server configuration.
-struct TourConfigRecord : KnackRecord {
+struct TourConfigRecord : Record {
     std::optional<std::string> ConfigName;
     // The JSON list of ICE servers, as text.
     std::optional<std::string> ICE_Servers;
@@ -274,7 +274,7 @@ struct TourConfigRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourConfigRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_142", self.ConfigName);
         visit("field_143", self.ICE_Servers);
         visit("field_145", self.SignalingURL);
@@ -287,7 +287,7 @@ struct TourConfigRecord : KnackRecord {
 };
 
 // object_21: session assets in their older form.
-struct TourSessionAssetRecord : KnackRecord {
+struct TourSessionAssetRecord : Record {
     std::optional<std::string> Name;
     Connections TourSession;
     std::optional<LinkField> AssetUrl;
@@ -297,7 +297,7 @@ struct TourSessionAssetRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourSessionAssetRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_157", self.Name);
         visit("field_158", self.TourSession);
         visit("field_159", self.AssetUrl);
@@ -308,7 +308,7 @@ struct TourSessionAssetRecord : KnackRecord {
 };
 
 // object_23: the guide's stream settings (disableRosultionOverride is spelled so).
-struct StreamingSettingsRecord : KnackRecord {
+struct StreamingSettingsRecord : Record {
     std::optional<std::string> label;
     std::int32_t VideoWidth = 0;
     std::int32_t VideoHeight = 0;
@@ -322,7 +322,7 @@ struct StreamingSettingsRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(StreamingSettingsRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_185", self.label);
         visit("field_186", self.VideoWidth);
         visit("field_187", self.VideoHeight);
@@ -337,7 +337,7 @@ struct StreamingSettingsRecord : KnackRecord {
 };
 
 // object_33: assets.
-struct AssetRecord : KnackRecord {
+struct AssetRecord : Record {
     static constexpr std::string_view ObjectId = "object_33";
 
     std::optional<std::string> Name;
@@ -357,7 +357,7 @@ struct AssetRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(AssetRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_279", self.Name);
         visit("field_292", self.S3Key);
         visit("field_284", self.MimeType);
@@ -386,7 +386,7 @@ struct AssetViewRecord : AssetRecord {
 };
 
 // object_34: links between sessions and assets.
-struct SessionAssetRecord : KnackRecord {
+struct SessionAssetRecord : Record {
     static constexpr std::string_view ObjectId = "object_34";
 
     Connections Session;
@@ -394,14 +394,14 @@ struct SessionAssetRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(SessionAssetRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_297", self.Session);
         visit("field_298", self.Asset);
     }
 };
 
 // object_35: a guest's rating of a session.
-struct SessionRatingRecord : KnackRecord {
+struct SessionRatingRecord : Record {
     static constexpr std::string_view ObjectId = "object_35";
 
     bool DidLike = false;
@@ -424,7 +424,7 @@ struct SessionRatingRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(SessionRatingRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_302", self.DidLike);
         visit("field_305", self.DidNotHearHost);
         visit("field_306", self.DidNotHearOthers);
@@ -446,7 +446,7 @@ struct SessionRatingRecord : KnackRecord {
 };
 
 // object_37: a customer's customisation settings.
-struct CustomizationSettingsRecord : KnackRecord {
+struct CustomizationSettingsRecord : Record {
     static constexpr std::string_view ObjectId = "object_37";
 
     Connections CustomerAccount;
@@ -454,7 +454,7 @@ struct CustomizationSettingsRecord : KnackRecord {
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(CustomizationSettingsRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_356", self.CustomerAccount);
         visit("field_360", self.CustomSkyboxS3Key);
     }
@@ -462,51 +462,51 @@ struct CustomizationSettingsRecord : KnackRecord {
 
 // Declared for completeness of the schema; no operation reads or writes these.
 
-struct TourRecordingVisitorAssignmentRecord : KnackRecord {
+struct TourRecordingVisitorAssignmentRecord : Record {
     Connections Recording;
     Connections Guest;
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(TourRecordingVisitorAssignmentRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_135", self.Recording);
         visit("field_134", self.Guest);
     }
 };
 
-struct IconRecord : KnackRecord {
+struct IconRecord : Record {
     std::optional<std::string> index;
     std::optional<ImageField> CoverArtSquare;
     std::optional<ImageField> CoverArtLandscape;
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(IconRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_93", self.index);
         visit("field_94", self.CoverArtSquare);
         visit("field_95", self.CoverArtLandscape);
     }
 };
 
-struct EulaRecord : KnackRecord {
+struct EulaRecord : Record {
     std::int32_t Version = 0;
     std::optional<std::string> Text;
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(EulaRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_148", self.Version);
         visit("field_149", self.Text);
     }
 };
 
-struct ConnectivityDiagnosticsReportRecord : KnackRecord {
+struct ConnectivityDiagnosticsReportRecord : Record {
     std::optional<std::string> ReportFileId;
     Connections TourGuide;
 
     CORVANE_SCHEMA_JSON_DECLARATIONS(ConnectivityDiagnosticsReportRecord)
     template <typename Self, typename Visit> static void Members(Self& self, Visit&& visit) {
-        KnackRecord::Members(self, visit);
+        Record::Members(self, visit);
         visit("field_164", self.ReportFileId);
         visit("field_165", self.TourGuide);
     }

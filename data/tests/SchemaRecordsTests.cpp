@@ -22,7 +22,7 @@ json Row(const char* text) {
 // Every record class, for the checks that hold for all of them.
 template <typename T> class SchemaEveryRecord : public ::testing::Test {};
 using RecordClasses = ::testing::Types<
-    KnackRecord, TourProviderRecord, TourRecord, TourSessionRecord, TourGuideRecord, TourVisitorRecord,
+    Record, TourProviderRecord, TourRecord, TourSessionRecord, TourGuideRecord, TourVisitorRecord,
     VisitorAssignmentRecord, TourRecordingRecord, SessionLogRecord, TourConfigRecord, TourSessionAssetRecord,
     StreamingSettingsRecord, AssetRecord, AssetViewRecord, SessionAssetRecord, SessionRatingRecord,
     CustomizationSettingsRecord, TourRecordingVisitorAssignmentRecord, IconRecord, EulaRecord,
