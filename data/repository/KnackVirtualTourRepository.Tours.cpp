@@ -1,9 +1,13 @@
 // Tours, sessions, providers, server configurations, stream settings and
 // recordings. Each read builds one query text, runs one object or view read and
 // maps the rows; single-result reads take the first row (null when none).
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "data/core/JsonRead.h"
 #include "data/core/Text.h"
@@ -12,6 +16,7 @@
 #include "data/schema/KnackMapping.h"
 #include "data/schema/KnackRecords.h"
 #include "data/schema/KnackSchema.h"
+#include "platform/engine/Debug.h"
 
 namespace Corvane::Core::Data {
 namespace {
@@ -72,6 +77,16 @@ std::string JoinAttendees(const std::vector<std::optional<std::string>>& emails)
         joined += *email;
     }
     return joined;
+}
+
+std::string FailureText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
 }
 
 } // namespace
@@ -216,14 +231,18 @@ Engine::Task<RecordPtr<CustomerAccount>> KnackVirtualTourRepository::GetTourProv
 // ---- Server configurations and stream settings ----
 
 Engine::Task<std::optional<RecordList<TourConfig>>> KnackVirtualTourRepository::GetAllTourConfigs() {
-    // Callers read null as "no configurations"; the failure is swallowed without a log line.
+    std::exception_ptr failure;
     try {
         auto read = GetRecords<TourConfigRecord, RecordPtr<TourConfig>>(tourConfigRecordId,
                                                                         &KnackMapping::ToTourConfig);
         auto configs = co_await std::move(read);
         co_return std::optional<RecordList<TourConfig>>(std::move(configs));
     } catch (...) {
+        failure = std::current_exception();
     }
+    // Callers only see null; the reason must reach the log, or a broken
+    // configuration looks like a tour without one.
+    Engine::Debug::LogWarning("GetAllTourConfigs failed: " + FailureText(failure));
     co_return std::nullopt;
 }
 
@@ -243,13 +262,16 @@ KnackVirtualTourRepository::getStreamingSettingById(std::string id) {
 // ---- Recordings ----
 
 Engine::Task<std::optional<RecordList<TourRecording>>> KnackVirtualTourRepository::GetAllRecording() {
+    std::exception_ptr failure;
     try {
         auto read = GetViewRecords<TourRecordingRecord, RecordPtr<TourRecording>>(
             KnackSchema::recordingsSceneId, KnackSchema::recordingsViewId, &KnackMapping::ToTourRecording);
         auto recordings = co_await std::move(read);
         co_return std::optional<RecordList<TourRecording>>(std::move(recordings));
     } catch (...) {
+        failure = std::current_exception();
     }
+    Engine::Debug::LogWarning("GetAllRecording failed: " + FailureText(failure));
     co_return std::nullopt;
 }
 
