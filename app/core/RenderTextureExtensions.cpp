@@ -1,5 +1,6 @@
 #include "app/core/RenderTextureExtensions.h"
 
+#include "platform/engine/ImageConversion.h"
 #include "platform/engine/Texture.h"
 
 namespace Nuvok::VirtualTour {
@@ -15,6 +16,13 @@ RenderTextureExtensions::ToTexture2D(const std::shared_ptr<Engine::RenderTexture
     texture->Apply();
     Engine::RenderTexture::SetActive(previous);
     return texture;
+}
+
+std::vector<std::uint8_t> RenderTextureExtensions::ToBytes(const std::shared_ptr<Engine::RenderTexture>& rt) {
+    auto texture = ToTexture2D(rt);
+    if (!texture)
+        return {};
+    return Engine::ImageConversion::EncodeToJPG(*texture, 100);
 }
 
 } // namespace Nuvok::VirtualTour

@@ -6,6 +6,7 @@
 #include "app/core/UIRectExtensions.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ImageConversion.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/RectTransform.h"
@@ -108,6 +109,26 @@ TEST_F(ViewHelpersTest, RenderTextureIsReadBackAndTheActiveTargetRestored) {
     EXPECT_EQ(texture->GetPixel(3, 1), (Engine::Color32{1, 2, 3, 4}));
     EXPECT_EQ(Engine::RenderTexture::active(), previous);
     Engine::RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(ViewHelpersTest, RenderTextureBytesAreAJpegOfTheWholeTarget) {
+    auto rt = Engine::RenderTexture::Create(16, 8);
+    rt->Fill({200, 40, 90, 255});
+    auto bytes = RenderTextureExtensions::ToBytes(rt);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0], 0xFF); // JPEG start-of-image marker
+    EXPECT_EQ(bytes[1], 0xD8);
+    Engine::Texture2D decoded(1, 1);
+    ASSERT_TRUE(Engine::ImageConversion::LoadImage(decoded, bytes));
+    EXPECT_EQ(decoded.width(), 16);
+    EXPECT_EQ(decoded.height(), 8);
+    // Quality 100 keeps a flat colour within a step or two.
+    auto pixel = decoded.GetPixel(5, 3);
+    EXPECT_NEAR(pixel.r, 200, 3);
+    EXPECT_NEAR(pixel.g, 40, 3);
+    EXPECT_NEAR(pixel.b, 90, 3);
+    EXPECT_EQ(Engine::RenderTexture::active(), nullptr);
+    EXPECT_TRUE(RenderTextureExtensions::ToBytes(nullptr).empty());
 }
 
 } // namespace
