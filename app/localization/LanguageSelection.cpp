@@ -1,17 +1,10 @@
 #include "app/localization/LanguageSelection.h"
 
-#include "app/input/SceneInterfaceLookup.h"
 #include "app/localization/LocaleControl.h"
+#include "app/screens/browser/TourBrowserTabButtonGroup.h"
+#include "app/screens/mysessions/UIMySessions.h"
 
 namespace Corvane::Localization {
-
-namespace {
-
-ITabButton* AsTab(const Engine::Ref<Engine::Component>& tab) {
-    return dynamic_cast<ITabButton*>(tab.Get());
-}
-
-} // namespace
 
 void LanguageSelection::Start() {
     UpdateUI(LocaleControl::ActiveLanguage());
@@ -19,15 +12,15 @@ void LanguageSelection::Start() {
 
 void LanguageSelection::UpdateUI(int index) {
     for (const auto& tab : tabGroup)
-        if (auto* button = AsTab(tab))
+        if (auto* button = tab.Get())
             button->showNotSelected();
     if (index >= 0 && static_cast<std::size_t>(index) < tabGroup.size())
-        if (auto* button = AsTab(tabGroup[static_cast<std::size_t>(index)]))
+        if (auto* button = tabGroup[static_cast<std::size_t>(index)].Get())
             button->showSelected();
 }
 
 void LanguageSelection::setlocaleIndex(int index) {
-    if (auto* screen = Corvane::Input::FindSceneInterface<IClickSoundPlayer>())
+    if (auto* screen = Sessions::UI::UIMySessions::Instance())
         screen->PlayClickSFX();
     UpdateUI(index);
     LocaleControl::SetActiveLanguage(index);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +13,9 @@
 #include "app/localization/LocaleControl.h"
 #include "app/localization/LocaleFonts.h"
 #include "app/localization/LocalizationSettings.h"
+#include "app/screens/browser/TourBrowserTabButtonGroup.h"
+#include "app/screens/mysessions/UIMySessions.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/framework/ServiceRegistry.h"
@@ -239,35 +243,48 @@ TEST_F(LocaleTest, TheRegistrysSettingsFileNamesTheTable) {
 
 // ---- Language buttons ----
 
-struct Tab : Engine::ComponentT<Tab>, ITabButton {
-    std::optional<bool> selected;
-    void showSelected() override { selected = true; }
-    void showNotSelected() override { selected = false; }
-};
-struct Screen : Engine::ComponentT<Screen>, IClickSoundPlayer {
-    int clicks = 0;
-    void PlayClickSFX() override { ++clicks; }
+// A tour-browser tab with its two looks; true while the selected look shows.
+struct LanguageTab {
+    TourBrowserTabButtonGroup* tab = nullptr;
+    GameObject* selectedLook = nullptr;
+    GameObject* notSelectedLook = nullptr;
+    bool Selected() const { return selectedLook->activeSelf() && !notSelectedLook->activeSelf(); }
+    bool NotSelected() const { return !selectedLook->activeSelf() && notSelectedLook->activeSelf(); }
 };
 
 TEST_F(LocaleTest, LanguageButtonsShowAndStoreTheChoice) {
     auto settings = UsePackage();
     Store(1);
-    auto* screen = GameObject::Create("My sessions")->AddComponent<Screen>();
+    Engine::AudioSource::ClearAllPlayed();
+    // The my-sessions screen only lends its click sound here: kept from starting its load.
+    auto* screen = GameObject::Create("My sessions")->AddComponent<Corvane::Sessions::UI::UIMySessions>();
+    screen->SetEnabled(false);
+    screen->clickSFX = Engine::AudioClip::Create("Click", 0.05f);
+    auto clicks = [&] {
+        return std::count_if(Engine::AudioSource::AllPlayed().begin(), Engine::AudioSource::AllPlayed().end(),
+                             [&](const Engine::AudioPlayRecord& r) { return r.clip == screen->clickSFX; });
+    };
     auto* selection = GameObject::Create("Languages")->AddComponent<LanguageSelection>();
-    std::vector<Tab*> tabs;
+    std::vector<LanguageTab> tabs;
     for (const char* name : {"English", "日本語"}) {
-        tabs.push_back(GameObject::Create(name, selection->gameObject())->AddComponent<Tab>());
-        selection->tabGroup.push_back(tabs.back());
+        LanguageTab t;
+        t.tab = GameObject::Create(name, selection->gameObject())->AddComponent<TourBrowserTabButtonGroup>();
+        t.selectedLook = GameObject::Create("Selected", t.tab->gameObject());
+        t.notSelectedLook = GameObject::Create("NotSelected", t.tab->gameObject());
+        t.tab->buttonSelected = t.selectedLook;
+        t.tab->buttonNotSeleted = t.notSelectedLook;
+        selection->tabGroup.push_back(t.tab);
+        tabs.push_back(t);
     }
     MakeControl();
     driver.Step(3);
-    EXPECT_EQ(tabs[0]->selected, false);
-    EXPECT_EQ(tabs[1]->selected, true);
+    EXPECT_TRUE(tabs[0].NotSelected());
+    EXPECT_TRUE(tabs[1].Selected());
 
     selection->setlocaleIndex(0);
-    EXPECT_EQ(screen->clicks, 1);
-    EXPECT_EQ(tabs[0]->selected, true);
-    EXPECT_EQ(tabs[1]->selected, false);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_TRUE(tabs[0].Selected());
+    EXPECT_TRUE(tabs[1].NotSelected());
     EXPECT_EQ(Stored(), 0);
     EXPECT_EQ(SelectedId(settings), "en");
 
@@ -277,8 +294,9 @@ TEST_F(LocaleTest, LanguageButtonsShowAndStoreTheChoice) {
     selection->setlocaleIndex(1);
     EXPECT_FALSE(prefs->HasUnsavedChanges());
     EXPECT_EQ(Stored(), 1);
-    EXPECT_EQ(screen->clicks, 3);
-    EXPECT_EQ(tabs[1]->selected, true);
+    EXPECT_EQ(clicks(), 3);
+    EXPECT_TRUE(tabs[1].Selected());
+    Corvane::Sessions::UI::UIMySessions::ResetForTests();
 }
 
 } // namespace

@@ -129,20 +129,22 @@ TEST_F(CarouselTest, HoldingAPageButtonRepeatsEveryTenthOfASecondUntilReleased) 
     carousel->LeftPointerUp();
 }
 
-TEST_F(CarouselTest, TheTargetStaysInsideTheListSoScrollingAlwaysEnds) {
+TEST_F(CarouselTest, APagePastAnEndLandsExactlyOnThatEnd) {
     struct Case {
         float start;
         bool right;
-        float target;
+        float target; // one page of 8 tours is 0.5, past the end included
+        float end;
     };
-    for (const Case& c : {Case{0.8f, true, 1.0f}, Case{0.2f, false, 0.0f}, Case{0.0f, false, 0.0f}}) {
+    for (const Case& c :
+         {Case{0.8f, true, 1.3f, 1.0f}, Case{0.2f, false, -0.3f, 0.0f}, Case{0.0f, false, -0.5f, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << "from " << c.start << (c.right ? " right" : " left"));
         carousel->SetTourCount(8);
         carousel->move2ScrollPos(c.start);
         c.right ? carousel->MoveRight() : carousel->MoveLeft();
         EXPECT_FLOAT_EQ(carousel->scrollPos, c.target);
         EXPECT_TRUE(driver.StepUntil([&] { return !carousel->buttonScrolling; }, 200));
-        EXPECT_NEAR(Position(), c.target, 0.01f);
+        EXPECT_FLOAT_EQ(Position(), c.end);
     }
 }
 

@@ -68,9 +68,9 @@ float UICarouselBehavior::PageStep() const {
 
 void UICarouselBehavior::MoveBy(float pages) {
     const float current = scrollRect ? scrollRect->horizontalNormalizedPosition() : 0.0f;
-    // The view never goes past its ends, so neither does the target: an
-    // unreachable target would keep the easing running for ever.
-    scrollPos = Engine::Mathf::Clamp01(current + pages * PageStep());
+    // A target past an end is fine: the easing stops once the eased position
+    // leaves [0, 1), so the view still lands exactly on its end.
+    scrollPos = current + pages * PageStep();
     buttonScrolling = true;
 }
 

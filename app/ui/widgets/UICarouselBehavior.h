@@ -42,7 +42,7 @@ public:
     bool leftPressed = false;
     float pressTimer = 0.0f;
     float pressThreshold = 0.1f;
-    // The position the view eases toward, 0 to 1.
+    // The position the view eases toward; a page past an end lies outside 0 to 1.
     float scrollPos = 0.0f;
     bool buttonScrolling = false;
 
