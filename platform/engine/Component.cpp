@@ -1,11 +1,21 @@
 #include "platform/engine/Component.h"
 
+#include "platform/engine/Debug.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 
 namespace Engine {
+
+void detail::RunHook(Component* component, void (Component::*hook)()) {
+    try {
+        (component->*hook)();
+    } catch (...) {
+        Debug::LogException(std::current_exception());
+    }
+}
 
 Component::Component(const Component& other) : Object(other), isEnabled(other.isEnabled) {}
 
@@ -14,7 +24,9 @@ Component::~Component() {
         routineToken->Cancel();
 }
 
-Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner ? owner->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -35,18 +47,18 @@ void Component::SetEnabled(bool value) {
     if (value) {
         if (!awoken) {
             awoken = true;
-            Awake();
+            detail::RunHook(this, &Component::Awake);
         }
         if (isEnabled && !enabledCalled) {
             enabledCalled = true;
             world.OnComponentEnabled(this);
-            OnEnable();
+            detail::RunHook(this, &Component::OnEnable);
         }
     } else if (enabledCalled) {
         enabledCalled = false;
         world.OnComponentDisabled(this);
         StopAllRoutines();
-        OnDisable();
+        detail::RunHook(this, &Component::OnDisable);
     }
 }
 

@@ -93,6 +93,12 @@ private:
     CancelTokenPtr routineToken;
 };
 
+namespace detail {
+// Runs one lifecycle hook; an exception is logged and the caller goes on, as
+// the engine does, so one failing component cannot stop a scene from loading.
+void RunHook(Component* component, void (Component::*hook)());
+} // namespace detail
+
 template <typename Derived, typename Base = Component> class ComponentT : public Base {
 public:
     using Base::Base;

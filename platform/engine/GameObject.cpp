@@ -71,7 +71,8 @@ GameObject* GameObject::CloneHierarchy(const GameObject& original, GameObject* p
             continue;
         auto clone = c->Clone();
         if (!clone) {
-            Debug::LogWarning(std::string("Instantiate: ") + std::string(c->TypeName()) + " cannot be copied.");
+            Debug::LogWarning(std::string("Instantiate: ") + std::string(c->TypeName()) +
+                              " cannot be copied.");
             continue;
         }
         // Attached while the copy is inactive: no hook runs yet.
@@ -156,11 +157,11 @@ void GameObject::DestroyImmediate(Component* component) {
     if (component->enabledCalled) {
         component->enabledCalled = false;
         CurrentWorld().OnComponentDisabled(component);
-        component->OnDisable();
+        detail::RunHook(component, &Component::OnDisable);
     }
     component->StopAllRoutines();
     if (component->awoken)
-        component->OnDestroy();
+        detail::RunHook(component, &Component::OnDestroy);
     component->destroyed = true;
     if (owner) {
         auto& list = owner->components;
@@ -202,14 +203,14 @@ void GameObject::ActivateHierarchy() {
             continue;
         if (!c->awoken) {
             c->awoken = true;
-            c->Awake();
+            detail::RunHook(c, &Component::Awake);
         }
         if (!activeInHierarchy())
             return; // a hook deactivated us
         if (c->isEnabled && !c->enabledCalled && !c->destroyed) {
             c->enabledCalled = true;
             CurrentWorld().OnComponentEnabled(c);
-            c->OnEnable();
+            detail::RunHook(c, &Component::OnEnable);
         }
     }
     for (std::size_t i = 0; i < childObjects.size(); ++i)
@@ -223,7 +224,7 @@ void GameObject::DeactivateHierarchy() {
             c->enabledCalled = false;
             CurrentWorld().OnComponentDisabled(c);
             c->StopAllRoutines();
-            c->OnDisable();
+            detail::RunHook(c, &Component::OnDisable);
         }
     }
     for (std::size_t i = 0; i < childObjects.size(); ++i)
@@ -241,11 +242,11 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     components.push_back(std::move(component));
     if (activeInHierarchy() && !pendingDestroy) {
         raw->awoken = true;
-        raw->Awake();
+        detail::RunHook(raw, &Component::Awake);
         if (raw->isEnabled && !raw->enabledCalled && !raw->destroyed && activeInHierarchy()) {
             raw->enabledCalled = true;
             CurrentWorld().OnComponentEnabled(raw);
-            raw->OnEnable();
+            detail::RunHook(raw, &Component::OnEnable);
         }
     }
     return raw;
@@ -329,7 +330,7 @@ void GameObject::DestroyNow() {
             c->enabledCalled = false;
             CurrentWorld().OnComponentDisabled(c);
             c->StopAllRoutines();
-            c->OnDisable();
+            detail::RunHook(c, &Component::OnDisable);
         }
     }
     // Each child detaches and frees itself.
@@ -345,7 +346,7 @@ void GameObject::DestroyNow() {
         Component* c = components[i].get();
         c->StopAllRoutines();
         if (c->awoken && !c->destroyed)
-            c->OnDestroy();
+            detail::RunHook(c, &Component::OnDestroy);
         c->destroyed = true;
     }
     MarkDestroyed();

@@ -401,3 +401,19 @@ TEST(Lifecycle, InstantiateRepointsReferencesIntoTheCopiedHierarchy) {
     EXPECT_EQ(copied->recorder.Get(), copy->FindChild("label")->GetComponent<Recorder>());
     EXPECT_EQ(copied->outside, other);
 }
+
+TEST(Lifecycle, AThrowingAwakeIsLoggedAndTheOthersStillWake) {
+    struct Throws : ComponentT<Throws> {
+        void Awake() override { throw std::runtime_error("Awake failed"); }
+    };
+    std::vector<std::string> log;
+    Testing::LogCapture logs;
+    Testing::FrameDriver driver;
+    auto* go = GameObject::Create("g");
+    go->SetActive(false);
+    go->AddComponent<Throws>();
+    AddRecorder(go, log, "r");
+    go->SetActive(true);
+    EXPECT_TRUE(logs.Has(LogLevel::Exception, "Awake failed"));
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+}
