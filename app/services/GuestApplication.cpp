@@ -10,6 +10,10 @@
 #include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
+#include "app/screens/postsession/UIConnectionLost.h"
+#include "app/screens/postsession/UIExperienceRating.h"
+#include "app/screens/postsession/UIFullSession.h"
+#include "app/screens/postsession/UIPostSession.h"
 #include "app/services/AppService.h"
 #include "app/services/AvatarServiceStandIn.h"
 #include "app/services/SceneService.h"
@@ -32,6 +36,7 @@
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Toggle.h"
 
 namespace Corvane {
 namespace {
@@ -44,6 +49,29 @@ std::map<int, std::vector<GuestApplication::SceneExtension>>& Extensions() {
 void Extend(int index, Engine::SceneBuildContext& ctx) {
     for (auto& extension : Extensions()[index])
         extension(ctx);
+}
+
+// The post-session scene: the coordinator and its three panels.
+void BuildPostSession(Engine::SceneBuildContext& ctx) {
+    using namespace Sessions::UI;
+    auto* root = ctx.CreateObject("PostSession");
+    auto* post = root->AddComponent<UIPostSession>();
+    auto* ratingObject = Engine::GameObject::Create("ExperienceRating", root);
+    auto* rating = ratingObject->AddComponent<UIExperienceRating>();
+    rating->ratingContent = Engine::GameObject::Create("Choice", ratingObject);
+    rating->ratingBadContent = Engine::GameObject::Create("Problems", ratingObject);
+    rating->loadingIndicator = Engine::GameObject::Create("Loading", ratingObject);
+    rating->thankYouContent = Engine::GameObject::Create("ThankYou", ratingObject);
+    for (auto* slot : {&rating->didNotHearHostToggle, &rating->didNotHearOthersToggle,
+                       &rating->hadPoorAudioToggle, &rating->hadQuietAudioToggle, &rating->hadPoorVideoToggle,
+                       &rating->hadVideoLagToggle, &rating->hadVideoFreezeToggle,
+                       &rating->didNotLikeControlsToggle, &rating->couldNotShareVideoToggle})
+        *slot = Engine::GameObject::Create("Toggle", rating->ratingBadContent)
+                    ->AddComponent<Engine::UI::Toggle>();
+    post->ratingUI = rating;
+    post->fullSessionUI = Engine::GameObject::Create("FullSession", root)->AddComponent<UIFullSession>();
+    post->connectionLostUI =
+        Engine::GameObject::Create("ConnectionLost", root)->AddComponent<UIConnectionLost>();
 }
 
 std::string StringMember(const nlohmann::json* section, const char* name) {
@@ -120,7 +148,10 @@ void GuestApplication::Start() {
         playspace->AddComponent<LocalPlayerPlayspace>()->cameraRigParent = anchor->transform();
         Extend(3, ctx);
     });
-    catalog.Add(4, "PostSession", [](Engine::SceneBuildContext& ctx) { Extend(4, ctx); });
+    catalog.Add(4, "PostSession", [](Engine::SceneBuildContext& ctx) {
+        BuildPostSession(ctx);
+        Extend(4, ctx);
+    });
     Engine::SceneManager::SetCatalog(std::move(catalog));
     Engine::SceneManager::LoadBaseScene();
     Nuvok::VirtualTour::Dispatcher::Initialize();
