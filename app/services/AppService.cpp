@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "app/services/ISceneService.h"
 #include "media/core/NuvokConfig.h"
 #include "media/core/ReadTextFile.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/DiagnosticsWindow.h"
 #include "platform/framework/ServiceRegistry.h"
@@ -128,12 +131,32 @@ Engine::Task<bool> ConnectivityCheckProvider::IsConnectedToInternetAsync() {
         auto reachability = Device::Services::Reachability();
         if (reachability && reachability->InternetReachability() == Device::NetworkReachability::NotReachable)
             co_return false;
+        // Copied: nothing below touches the provider once the first frame has passed.
+        const std::string url = profile.testURL;
+        const double timeoutSeconds = profile.timeoutSeconds;
         Net::HttpRequest request;
         request.method = "GET";
-        request.url = profile.testURL;
-        request.timeout = std::chrono::milliseconds(static_cast<long long>(profile.timeoutSeconds * 1000));
-        auto response = co_await Net::HttpClient::Default().SendAsync(std::move(request));
-        co_return response.IsSuccess();
+        request.url = url;
+        // The engine's request follows redirects: a join page that moved is
+        // still an answer from the internet.
+        request.followRedirects = true;
+        // The network thread drops the request at the same limit (zero: none).
+        const bool timed = timeoutSeconds > 0;
+        request.timeout =
+            std::chrono::milliseconds(timed ? static_cast<long long>(timeoutSeconds * 1000) : 0);
+        auto pending = Net::HttpClient::Default().SendAsync(std::move(request));
+        // Polled once a frame; the time-out runs on the engine clock, so a
+        // check that hangs gives up even while the network thread waits.
+        const double started = Engine::Time::unscaledTime();
+        while (!pending.IsCompleted()) {
+            if (timed && Engine::Time::unscaledTime() - started >= timeoutSeconds) {
+                Engine::Debug::LogWarning(fmt::format("ConnectivityCheckProvider gave up on {0} after {1} s.",
+                                                      url, timeoutSeconds));
+                co_return false;
+            }
+            co_await Engine::NextFrame();
+        }
+        co_return pending.Result().IsSuccess();
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
         co_return false;

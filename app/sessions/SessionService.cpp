@@ -328,13 +328,15 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
         LoadDefaultLobbySkybox();
         co_return;
     }
-    const bool shown = co_await GetOrUpdateSkyboxAsync(session, asset);
+    const SkyboxPicture picture = co_await GetOrUpdateSkyboxAsync(session, asset);
     if (life.expired())
         co_return;
-    if (!shown) {
+    if (picture == SkyboxPicture::None) {
         LoadDefaultLobbySkybox();
         co_return;
     }
+    if (picture == SkyboxPicture::Undecodable)
+        co_return;
     SceneSkybox::Set(customSkyboxMaterial);
     SceneSkybox::UpdateEnvironment();
 }
@@ -347,8 +349,9 @@ bool SessionService::DecodeSkybox(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-Engine::Task<bool> SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
-                                                          std::shared_ptr<Asset> asset) {
+Engine::Task<SessionService::SkyboxPicture>
+SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
+                                       std::shared_ptr<Asset> asset) {
     std::weak_ptr<char> life = lifetime;
     const std::optional<std::string> folder = session && session->Tour && session->Tour->CustomerAccount
                                                   ? session->Tour->CustomerAccount->Id
@@ -365,11 +368,11 @@ Engine::Task<bool> SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<Corvan
         if (fileService->TryGetFile(*folder, *name, file)) {
             auto cached = co_await fileService->ReadFileAsync(*folder, *name);
             if (life.expired())
-                co_return false;
+                co_return SkyboxPicture::None;
             // A cached picture is used unchanged, never compared with the server's;
             // one that cannot be shown is replaced by a fresh download.
             if (cached && !cached->empty() && DecodeSkybox(*cached))
-                co_return true;
+                co_return SkyboxPicture::Shown;
             Engine::Debug::LogWarning(
                 fmt::format("The cached skybox {0} could not be shown; it is downloaded again.", *name));
         }
@@ -377,18 +380,18 @@ Engine::Task<bool> SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<Corvan
 
     auto bytes = co_await repository->DownloadFileAsync(asset->Url.value_or(std::string()));
     if (life.expired() || !bytes || bytes->empty())
-        co_return false;
+        co_return SkyboxPicture::None;
     if (!DecodeSkybox(*bytes)) {
         Engine::Debug::LogWarning(
             fmt::format("The skybox {0} could not be decoded.", name.value_or("without a name")));
-        co_return false;
+        co_return SkyboxPicture::Undecodable;
     }
     if (cacheable && fileService) {
         co_await fileService->SaveFileAsync(*folder, *name, std::move(*bytes));
         if (life.expired())
-            co_return false;
+            co_return SkyboxPicture::None;
     }
-    co_return true;
+    co_return SkyboxPicture::Shown;
 }
 
 } // namespace Corvane::Sessions

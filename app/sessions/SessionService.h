@@ -89,7 +89,8 @@ public:
     void PostSessionSceneLoaded() override {}
 
     // The current session's skybox: the tour provider's picture when it has
-    // one that can be shown, else the lobby skybox.
+    // one, the lobby skybox when it has none or its bytes cannot be had; a
+    // picture that does not decode leaves the sky as it was.
     Engine::Task<void> LoadSessionSkyboxAsync();
     void LoadDefaultLobbySkybox();
 
@@ -103,11 +104,13 @@ public:
     const Framework::HandlerList<ISessionServiceHandler>& Handlers() const { return handlers; }
 
 private:
+    enum class SkyboxPicture { None, Undecodable, Shown };
     // Decodes the skybox of the asset into customSkyboxTexture: the cached
     // picture when it decodes, else a fresh download, kept in the cache only
-    // when it decodes. False when nothing could be shown.
-    Engine::Task<bool> GetOrUpdateSkyboxAsync(std::shared_ptr<Core::Models::CorvaneSession> session,
-                                              std::shared_ptr<Core::Models::Asset> asset);
+    // when it decodes. None when no bytes came; Undecodable when the bytes
+    // that came could not be decoded.
+    Engine::Task<SkyboxPicture> GetOrUpdateSkyboxAsync(std::shared_ptr<Core::Models::CorvaneSession> session,
+                                                       std::shared_ptr<Core::Models::Asset> asset);
     bool DecodeSkybox(const std::vector<std::uint8_t>& bytes);
     void EnsureCustomSkyboxTexture();
     Engine::Task<void> EndTransitionAsync();

@@ -9,10 +9,11 @@
 #include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
-#include "app/ui/UIFadeCanvasGroup.h"
-#include "platform/ui/CanvasGroup.h"
 #include "app/services/AppService.h"
 #include "app/services/ISceneService.h"
+#include "app/services/SceneService.h"
+#include "app/services/SceneTransitionProvider.h"
+#include "app/ui/UIFadeCanvasGroup.h"
 #include "platform/device/Headset.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/Reachability.h"
@@ -21,9 +22,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/framework/CameraRig.h"
+#include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/ServiceRegistry.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/TourDatabaseServer.h"
@@ -131,26 +137,47 @@ TEST(MetaAppConfig, NinetyHertzOnlyWhenOffered) {
 }
 
 TEST(ConnectivityCheck, AnswersFalseForEveryFailure) {
-    Testing::FrameDriver driver;
+    Testing::FrameDriver driver(0.25);
+    Testing::LogCapture logs;
     Testing::TourDatabaseServer server;
     server.Script("GET", "/join-ok", 200, "ok");
     server.Script("GET", "/join-error", 500, "down");
+    Testing::ScriptedResponse moved;
+    moved.status = 302;
+    moved.headers = {{"Location", "/join-ok"}};
+    server.Script("GET", "/join-moved", moved);
     server.ScriptNoAnswer("GET", "/join-hangs");
     auto reachability = std::make_shared<Device::FakeReachability>();
     Device::Services::SetReachability(reachability);
 
-    auto check = [&](const std::string& path) {
+    auto provider = [&](const std::string& path) {
         ConnectivityCheckProviderProfile profile;
         profile.testURL = server.Origin() + path;
-        profile.timeoutSeconds = 0.3;
-        ConnectivityCheckProvider provider(profile);
-        auto task = provider.IsConnectedToInternetAsync();
+        return std::make_unique<ConnectivityCheckProvider>(profile);
+    };
+    auto check = [&](const std::string& path) {
+        auto p = provider(path);
+        auto task = p->IsConnectedToInternetAsync();
         EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10));
         return task.Result();
     };
     EXPECT_TRUE(check("/join-ok"));
     EXPECT_FALSE(check("/join-error"));
-    EXPECT_FALSE(check("/join-hangs")) << "a server that never answers gives up at the time-out";
+    EXPECT_TRUE(check("/join-moved")) << "a redirect is followed, as the engine's request does";
+
+    // A server that never answers: the check gives up after its 10 s of engine time.
+    {
+        auto p = provider("/join-hangs");
+        auto before = server.RequestCount();
+        auto task = p->IsConnectedToInternetAsync();
+        ASSERT_TRUE(driver.PumpUntil([&] { return server.RequestCount() > before; }, 10));
+        driver.StepSeconds(9.5);
+        EXPECT_FALSE(task.IsCompleted()) << "still waiting before the time-out";
+        driver.StepSeconds(0.75);
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_FALSE(task.Result());
+        EXPECT_TRUE(logs.Contains("ConnectivityCheckProvider gave up on"));
+    }
 
     reachability->SetReachability(Device::NetworkReachability::NotReachable);
     auto before = server.RequestCount();
@@ -158,6 +185,67 @@ TEST(ConnectivityCheck, AnswersFalseForEveryFailure) {
     EXPECT_EQ(server.RequestCount(), before) << "no request without reachability";
     server.ReleaseHeld();
     Device::Services::ResetForTests();
+}
+
+TEST(AppServiceStartUp, RegistersFirstAsSceneHandlerAndLoadsTheSplashScene) {
+    Testing::FrameDriver driver(0.25);
+    Engine::SceneCatalog catalog;
+    catalog.Add(0, "Base",
+                [](Engine::SceneBuildContext& ctx) { Framework::CameraRig::Create(&ctx.scene()); });
+    for (int i = 1; i <= 4; ++i)
+        catalog.Add(i, "Scene" + std::to_string(i), [](Engine::SceneBuildContext&) {});
+    Engine::SceneManager::SetCatalog(catalog);
+    Engine::SceneManager::LoadBaseScene();
+    auto permissions = std::make_shared<Device::FakePermissions>();
+    Device::Services::SetPermissions(permissions);
+    auto data = TempFolder("start-up");
+    Engine::Application::SetPersistentDataPath(data.string());
+    Engine::Application::SetDevelopmentBuild(true);
+
+    Framework::ServiceRegistry registry;
+    auto* diagnostics = registry.RegisterService<Framework::DiagnosticsSystem>();
+    auto* scenes = registry.RegisterService<SceneService>();
+    registry.RegisterDataProvider<SceneTransitionProvider>(scenes);
+    auto* app = registry.RegisterService<AppService>();
+    registry.RegisterDataProvider<UserPermissionsProvider>(app);
+    registry.Start();
+    ASSERT_EQ(scenes->Handlers().size(), 1u);
+    EXPECT_EQ(scenes->Handlers().Items().front(), app);
+    EXPECT_EQ(permissions->Requests().size(), 4u) << "permissions are asked for during start-up";
+    ASSERT_TRUE(
+        driver.StepUntil([] { return Engine::SceneManager::GetSceneByBuildIndex(1) != nullptr; }, 20));
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene()->buildIndex(), 1);
+
+    // Each content scene closes the diagnostics window and sets the drag
+    // threshold; only the screens outside a session drop unused assets.
+    auto* events = Engine::GameObject::Create("EventSystem")->AddComponent<Engine::UI::EventSystem>();
+    struct Case {
+        void (AppService::*callback)();
+        int dragThreshold;
+        int unloads;
+    } cases[] = {
+        {&AppService::SessionSceneLoaded, 64, 0},
+        {&AppService::MySessionsSceneLoaded, 10, 1},
+        {&AppService::PostSessionSceneLoaded, 10, 1},
+    };
+    for (const auto& c : cases) {
+        diagnostics->ShowDiagnostics(true);
+        ASSERT_TRUE(diagnostics->IsDiagnosticsVisible());
+        events->SetPixelDragThreshold(c.dragThreshold == 64 ? 10 : 64);
+        const int before = Engine::Resources::UnloadRequests();
+        (app->*c.callback)();
+        EXPECT_FALSE(diagnostics->IsDiagnosticsVisible());
+        EXPECT_FALSE(diagnostics->Window()->gameObject()->activeSelf());
+        EXPECT_EQ(events->pixelDragThreshold(), c.dragThreshold);
+        EXPECT_EQ(Engine::Resources::UnloadRequests() - before, c.unloads);
+    }
+    app->Destroy();
+    EXPECT_EQ(scenes->Handlers().size(), 0u) << "unregistered when destroyed";
+    registry.Teardown();
+    Device::Services::ResetForTests();
+    Engine::Application::ResetForTests();
+    Engine::Debug::SetEnabled(true);
+    fs::remove_all(data);
 }
 
 namespace {

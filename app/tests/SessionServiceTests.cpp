@@ -388,6 +388,8 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
     const Bytes picture = Jpeg(8, 4);
     Engine::Texture2D small(6, 3);
     const Bytes png = Engine::ImageConversion::EncodeToPNG(small);
+    // Unchanged: a picture that does not decode leaves the sky as it was.
+    enum Sky { Lobby, Custom, Unchanged };
     struct Case {
         const char* name;
         bool asset = true;
@@ -395,23 +397,23 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
         std::optional<Bytes> cached;
         int status = 200;
         std::string body;
-        bool custom;
+        Sky sky;
         std::size_t downloads;
         std::optional<Bytes> cachedAfter;
         int width = 8, height = 4;
     };
     const std::vector<Case> cases = {
-        {"no skybox asset", false, "account-7", std::nullopt, 200, Text(picture), false, 0, std::nullopt},
-        {"cached", true, "account-7", picture, 200, "not used", true, 0, picture},
-        {"downloaded and cached", true, "account-7", std::nullopt, 200, Text(picture), true, 1, picture},
-        {"download fails", true, "account-7", std::nullopt, 404, "gone", false, 1, std::nullopt},
-        {"download is empty", true, "account-7", std::nullopt, 200, "", false, 1, std::nullopt},
-        {"download does not decode", true, "account-7", std::nullopt, 200, "not a picture", false, 1,
+        {"no skybox asset", false, "account-7", std::nullopt, 200, Text(picture), Lobby, 0, std::nullopt},
+        {"cached", true, "account-7", picture, 200, "not used", Custom, 0, picture},
+        {"downloaded and cached", true, "account-7", std::nullopt, 200, Text(picture), Custom, 1, picture},
+        {"download fails", true, "account-7", std::nullopt, 404, "gone", Lobby, 1, std::nullopt},
+        {"download is empty", true, "account-7", std::nullopt, 200, "", Lobby, 1, std::nullopt},
+        {"download does not decode", true, "account-7", std::nullopt, 200, "not a picture", Unchanged, 1,
          std::nullopt},
-        {"cached file does not decode", true, "account-7", Bytes{'b', 'a', 'd'}, 200, Text(picture), true, 1,
-         picture},
-        {"cached PNG", true, "account-7", png, 200, "not used", true, 0, png, 6, 3},
-        {"unsafe folder is not cached", true, "../outside", std::nullopt, 200, Text(picture), true, 1,
+        {"cached file does not decode", true, "account-7", Bytes{'b', 'a', 'd'}, 200, Text(picture), Custom,
+         1, picture},
+        {"cached PNG", true, "account-7", png, 200, "not used", Custom, 0, png, 6, 3},
+        {"unsafe folder is not cached", true, "../outside", std::nullopt, 200, Text(picture), Custom, 1,
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -434,11 +436,13 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
         Enter(session);
         ASSERT_EQ(assets->skyboxRequests.back(), session);
         EXPECT_FALSE(transition->IsTransitioning());
-        EXPECT_EQ(SceneSkybox::Current(),
-                  c.custom ? service->CustomSkyboxMaterial() : service->DefaultLobbySkyboxMaterial());
-        EXPECT_EQ(SceneSkybox::EnvironmentUpdates(), 1);
-        EXPECT_EQ(service->CustomSkyboxTexture()->width(), c.custom ? c.width : 1);
-        EXPECT_EQ(service->CustomSkyboxTexture()->height(), c.custom ? c.height : 1);
+        const bool custom = c.sky == Custom;
+        EXPECT_EQ(SceneSkybox::Current(), c.sky == Unchanged ? nullptr
+                                          : custom           ? service->CustomSkyboxMaterial()
+                                                             : service->DefaultLobbySkyboxMaterial());
+        EXPECT_EQ(SceneSkybox::EnvironmentUpdates(), c.sky == Unchanged ? 0 : 1);
+        EXPECT_EQ(service->CustomSkyboxTexture()->width(), custom ? c.width : 1);
+        EXPECT_EQ(service->CustomSkyboxTexture()->height(), custom ? c.height : 1);
         EXPECT_EQ(Downloads(), c.downloads);
         auto stored = files->files.find({c.account, "pano.jpg"});
         if (c.cachedAfter) {
