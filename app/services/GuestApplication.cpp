@@ -6,10 +6,12 @@
 
 #include "app/auth/AuthenticationService.h"
 #include "app/auth/SettingsService.h"
+#include "app/localization/LocaleControl.h"
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
+#include "app/screens/mysessions/MySessionsScene.h"
 #include "app/screens/postsession/UIConnectionLost.h"
 #include "app/screens/postsession/UIExperienceRating.h"
 #include "app/screens/postsession/UIFullSession.h"
@@ -127,6 +129,7 @@ void GuestApplication::Start() {
         auto* sphereRenderer = fadeSpherePrefab->AddComponent<Engine::Renderer>();
         sphereRenderer->SetSharedMaterial(std::make_shared<Engine::Material>("Unlit/FadeSphere"));
         fadeSpherePrefab->AddComponent<UI::FadeRenderer>()->renderer = sphereRenderer;
+        ctx.CreateObject("LocaleControl")->AddComponent<Localization::LocaleControl>();
         Extend(0, ctx);
     });
     catalog.Add(1, "SplashScreen", [](Engine::SceneBuildContext& ctx) {
@@ -139,6 +142,7 @@ void GuestApplication::Start() {
         auto* quit = ctx.CreateObject("QuitAppConfirmation");
         auto* panel = Engine::GameObject::Create("Panel", quit);
         quit->AddComponent<UIQuitAppConfirmation>()->mainPanel = panel;
+        Sessions::UI::MySessionsScene::Build(ctx);
         Extend(2, ctx);
     });
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {

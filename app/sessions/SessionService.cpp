@@ -331,12 +331,12 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
     const SkyboxPicture picture = co_await GetOrUpdateSkyboxAsync(session, asset);
     if (life.expired())
         co_return;
-    if (picture == SkyboxPicture::None) {
+    // A picture that does not decode shows the lobby sky too: leaving the sky as
+    // it was could keep another session's custom sky on screen.
+    if (picture == SkyboxPicture::None || picture == SkyboxPicture::Undecodable) {
         LoadDefaultLobbySkybox();
         co_return;
     }
-    if (picture == SkyboxPicture::Undecodable)
-        co_return;
     SceneSkybox::Set(customSkyboxMaterial);
     SceneSkybox::UpdateEnvironment();
 }

@@ -388,8 +388,7 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
     const Bytes picture = Jpeg(8, 4);
     Engine::Texture2D small(6, 3);
     const Bytes png = Engine::ImageConversion::EncodeToPNG(small);
-    // Unchanged: a picture that does not decode leaves the sky as it was.
-    enum Sky { Lobby, Custom, Unchanged };
+    enum Sky { Lobby, Custom };
     struct Case {
         const char* name;
         bool asset = true;
@@ -408,7 +407,7 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
         {"downloaded and cached", true, "account-7", std::nullopt, 200, Text(picture), Custom, 1, picture},
         {"download fails", true, "account-7", std::nullopt, 404, "gone", Lobby, 1, std::nullopt},
         {"download is empty", true, "account-7", std::nullopt, 200, "", Lobby, 1, std::nullopt},
-        {"download does not decode", true, "account-7", std::nullopt, 200, "not a picture", Unchanged, 1,
+        {"download does not decode", true, "account-7", std::nullopt, 200, "not a picture", Lobby, 1,
          std::nullopt},
         {"cached file does not decode", true, "account-7", Bytes{'b', 'a', 'd'}, 200, Text(picture), Custom,
          1, picture},
@@ -437,10 +436,9 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
         ASSERT_EQ(assets->skyboxRequests.back(), session);
         EXPECT_FALSE(transition->IsTransitioning());
         const bool custom = c.sky == Custom;
-        EXPECT_EQ(SceneSkybox::Current(), c.sky == Unchanged ? nullptr
-                                          : custom           ? service->CustomSkyboxMaterial()
-                                                             : service->DefaultLobbySkyboxMaterial());
-        EXPECT_EQ(SceneSkybox::EnvironmentUpdates(), c.sky == Unchanged ? 0 : 1);
+        EXPECT_EQ(SceneSkybox::Current(),
+                  custom ? service->CustomSkyboxMaterial() : service->DefaultLobbySkyboxMaterial());
+        EXPECT_EQ(SceneSkybox::EnvironmentUpdates(), 1);
         EXPECT_EQ(service->CustomSkyboxTexture()->width(), custom ? c.width : 1);
         EXPECT_EQ(service->CustomSkyboxTexture()->height(), custom ? c.height : 1);
         EXPECT_EQ(Downloads(), c.downloads);
