@@ -129,11 +129,12 @@ TEST_F(ComponentBaseTest, AutoSingletonRejectsASecondAndKeepsTheFirstRegistered)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject()->name(), "Probe");
     auto* intruder = Engine::GameObject::Create("intruder");
-    try {
+    {
+        // The refusal is raised in Awake; the engine logs it and carries on.
+        Testing::LogCapture logs;
         intruder->AddComponent<Probe<2>>();
-        FAIL() << "a second singleton must be refused";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Two singletons (Probe - intruder) in the scene!");
+        EXPECT_TRUE(logs.Has(Engine::LogLevel::Exception, "Two singletons (Probe - intruder) in the scene!"))
+            << logs.Joined();
     }
     driver.Step(); // the intruder's object goes at the end of the frame
     EXPECT_EQ(Engine::CurrentWorld().Find("intruder"), nullptr);
