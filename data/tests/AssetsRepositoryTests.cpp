@@ -13,6 +13,7 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "data/schema/KnackResponses.h"
 #include "data/tests/AssetsTestKeys.h"
+#include "data/tests/RepositoryTestFixture.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
@@ -54,15 +55,14 @@ json OneLink(const json& id) {
     return json::array({{{"id", id}, {"identifier", nullptr}}});
 }
 
-class AssetsRepositoryTest : public ::testing::Test {
+class AssetsRepositoryTest : public DataTests::RepositoryTestFixture {
 protected:
-    Testing::LogCapture logs;
-    Testing::FrameDriver driver;
-    Testing::TourDatabaseServer server;
-    Net::HttpClient client;
+    AssetsRepositoryTest() : RepositoryTestFixture(ApiKey) {}
+
     std::unique_ptr<KnackVirtualTourRepository> repo = Make(true);
 
-    void SetUp() override { Engine::Debug::SetDefaultSinkEnabled(false); }
+    // Replaces the base check: the signing key and the account token must stay
+    // out of the log as well as the REST key.
     void TearDown() override {
         DownloadSettings::SetCurrent({});
         const std::string all = logs.Joined();
@@ -74,15 +74,7 @@ protected:
     }
 
     std::unique_ptr<KnackVirtualTourRepository> Make(bool signing, std::optional<std::string> token = {}) {
-        KnackSettings settings;
-        settings.restUrl = server.BaseUrl();
-        settings.applicationId = "app-1";
-        settings.restApiKey = ApiKey;
-        settings.requestTimeout = 10s;
-        KnackRepositoryOptions options;
-        options.settings = settings;
-        options.client = &client;
-        options.authToken = std::move(token);
+        KnackRepositoryOptions options = Options(std::move(token));
         if (signing) {
             options.cloudFrontDomain = Domain;
             options.cloudFrontKeyPairId = KeyPairId;
@@ -92,13 +84,8 @@ protected:
         return std::make_unique<KnackVirtualTourRepository>(std::move(options));
     }
 
-    template <typename T> T Await(Engine::Task<T> task) {
-        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
-        return task.Result();
-    }
-
     template <typename T> std::string FailureOf(Engine::Task<T> task) {
-        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
+        EXPECT_TRUE(Finish(task));
         try {
             task.Result();
         } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 
 #include "data/core/DateTime.h"
 #include "data/repository/KnackVirtualTourRepository.h"
+#include "data/tests/RepositoryTestFixture.h"
 #include "platform/engine/Debug.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
@@ -44,50 +45,19 @@ constexpr const char* RecordingsPath = "/v1/pages/scene_167/views/view_312/recor
 
 using Query = Testing::HeaderList;
 
-class QueriesTest : public ::testing::Test {
+class QueriesTest : public DataTests::RepositoryTestFixture {
 protected:
-    Testing::LogCapture logs;
-    Testing::FrameDriver driver;
-    Testing::TourDatabaseServer server;
-    Net::HttpClient client;
+    QueriesTest() : RepositoryTestFixture(ApiKey, "app-q") {}
+
     std::unique_ptr<KnackVirtualTourRepository> repo;
 
     void SetUp() override {
-        Engine::Debug::SetDefaultSinkEnabled(false);
-        KnackSettings settings;
-        settings.restUrl = server.BaseUrl();
-        settings.applicationId = "app-q";
-        settings.restApiKey = ApiKey;
-        settings.requestTimeout = 10s;
-        KnackRepositoryOptions options;
-        options.settings = settings;
-        options.client = &client;
-        repo = std::make_unique<KnackVirtualTourRepository>(std::move(options));
+        RepositoryTestFixture::SetUp();
+        repo = Make();
     }
     void TearDown() override {
         repo.reset();
-        EXPECT_FALSE(logs.Contains(ApiKey));
-        Engine::Debug::SetDefaultSinkEnabled(true);
-    }
-
-    template <typename T> T Await(Engine::Task<T> task) {
-        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
-        return task.Result();
-    }
-
-    // The failure of a task that must fail with E.
-    template <typename E, typename T> std::optional<E> Failure(Engine::Task<T> task) {
-        EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
-        try {
-            task.Result();
-        } catch (const E& e) {
-            return e;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "unexpected failure: " << e.what();
-            return std::nullopt;
-        }
-        ADD_FAILURE() << "the task did not fail";
-        return std::nullopt;
+        RepositoryTestFixture::TearDown();
     }
 };
 

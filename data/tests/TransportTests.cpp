@@ -15,6 +15,7 @@
 #include "data/core/JsonRead.h"
 #include "data/repository/KnackQuery.h"
 #include "data/repository/KnackVirtualTourRepository.h"
+#include "data/tests/RepositoryTestFixture.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
@@ -67,57 +68,11 @@ struct TestRecord {
 using Mapper = std::function<TestRecord(const TestRecord&)>;
 const Mapper Same = [](const TestRecord& r) { return r; };
 
-class TransportTest : public ::testing::Test {
+class TransportTest : public DataTests::RepositoryTestFixture {
 protected:
-    Testing::LogCapture logs;
-    Testing::FrameDriver driver;
-    Testing::TourDatabaseServer server;
-    Net::HttpClient client;
+    TransportTest() : RepositoryTestFixture(ApiKey) {}
+
     std::unique_ptr<KnackVirtualTourRepository> repo = Make();
-
-    void SetUp() override { Engine::Debug::SetDefaultSinkEnabled(false); }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains(ApiKey));
-        Engine::Debug::SetDefaultSinkEnabled(true);
-    }
-
-    std::unique_ptr<KnackVirtualTourRepository> Make(std::optional<std::string> token = {},
-                                                     std::chrono::milliseconds timeout = 10s) {
-        KnackSettings settings;
-        settings.restUrl = server.BaseUrl();
-        settings.applicationId = "app-1";
-        settings.restApiKey = ApiKey;
-        settings.requestTimeout = timeout;
-        KnackRepositoryOptions options;
-        options.settings = settings;
-        options.client = &client;
-        options.authToken = std::move(token);
-        return std::make_unique<KnackVirtualTourRepository>(std::move(options));
-    }
-
-    template <typename T> bool Finish(Engine::Task<T>& task) {
-        return driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0);
-    }
-
-    template <typename T> T Await(Engine::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        return task.Result();
-    }
-
-    // The failure of a task that must fail with E.
-    template <typename E, typename T> std::optional<E> Failure(Engine::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        try {
-            task.Result();
-        } catch (const E& e) {
-            return e;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "unexpected failure: " << e.what();
-            return std::nullopt;
-        }
-        ADD_FAILURE() << "the task did not fail";
-        return std::nullopt;
-    }
 
     std::vector<TestRecord> Read(std::string query = "") {
         return Await(repo->GetRecords<TestRecord, TestRecord>("object_9", Same, std::move(query)));

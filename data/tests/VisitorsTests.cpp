@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/repository/KnackVirtualTourRepository.h"
+#include "data/tests/RepositoryTestFixture.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
@@ -39,59 +40,11 @@ constexpr const char* AssignmentViewPath = "/v1/pages/scene_221/views/view_448/r
 constexpr const char* SignInPath = "/v1/applications/app-1/session";
 constexpr const char* RatingsPath = "/v1/objects/object_35/records";
 
-class VisitorsTest : public ::testing::Test {
+class VisitorsTest : public DataTests::RepositoryTestFixture {
 protected:
-    Testing::LogCapture logs;
-    Testing::FrameDriver driver;
-    Testing::TourDatabaseServer server;
-    Net::HttpClient client;
+    VisitorsTest() : RepositoryTestFixture(ApiKey) {}
+
     std::unique_ptr<KnackVirtualTourRepository> repo = Make();
-
-    void SetUp() override { Engine::Debug::SetDefaultSinkEnabled(false); }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains(ApiKey));
-        Engine::Debug::SetDefaultSinkEnabled(true);
-    }
-
-    std::unique_ptr<KnackVirtualTourRepository> Make(std::optional<std::string> token = {}) {
-        KnackSettings settings;
-        settings.restUrl = server.BaseUrl();
-        settings.applicationId = "app-1";
-        settings.restApiKey = ApiKey;
-        settings.requestTimeout = 10s;
-        KnackRepositoryOptions options;
-        options.settings = settings;
-        options.client = &client;
-        options.authToken = std::move(token);
-        return std::make_unique<KnackVirtualTourRepository>(std::move(options));
-    }
-
-    template <typename T> bool Finish(Engine::Task<T>& task) {
-        return driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0);
-    }
-
-    template <typename T> T Await(Engine::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        if constexpr (std::is_void_v<T>)
-            task.Result();
-        else
-            return task.Result();
-    }
-
-    // The failure of a task that must fail with E.
-    template <typename E, typename T> std::optional<E> Failure(Engine::Task<T> task) {
-        EXPECT_TRUE(Finish(task));
-        try {
-            task.Result();
-        } catch (const E& e) {
-            return e;
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "unexpected failure: " << e.what();
-            return std::nullopt;
-        }
-        ADD_FAILURE() << "the task did not fail";
-        return std::nullopt;
-    }
 
     // The Authorization header of a request this repository starts now.
     std::optional<std::string> AuthorizationSentBy(KnackVirtualTourRepository& repository) {
