@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/services/GuestApplication.h"
 #include "platform/engine/Application.h"
@@ -20,6 +21,11 @@ TEST(GuestApplication, StartUpReachesTheMySessionsSceneUnderTheFade) {
         Testing::FrameDriver driver(1.0 / 72.0);
         GuestApplicationOptions options;
         options.dataPath = data.string();
+        // Every service points at a closed port on this machine: no outside traffic.
+        std::ofstream(data / "settings.json")
+            << R"({"KnackSettings":{"restUrl":"http://127.0.0.1:9/v1/","applicationId":"offline"},)"
+            << R"("ConnectivityCheckProviderProfile":{"testURL":"http://127.0.0.1:9/join"}})";
+        options.settingsFile = (data / "settings.json").string();
         GuestApplication app(options);
         app.Start();
         ASSERT_NE(Framework::ServiceRegistry::Instance(), nullptr);
