@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "testing/FilterEval.h"
+#include "testing/RestShapes.h"
 
 namespace Testing {
 namespace {
@@ -124,24 +125,6 @@ std::string HeaderParameter(std::string_view header, std::string_view parameter)
             return value;
     }
     return "";
-}
-
-std::string ErrorBody(const std::string& message) {
-    return json{{"errors", json::array({json{{"message", message}}})}}.dump();
-}
-
-std::vector<std::string> Segments(std::string_view path) {
-    std::vector<std::string> out;
-    while (!path.empty()) {
-        auto slash = path.find('/');
-        auto segment = path.substr(0, slash);
-        if (!segment.empty())
-            out.emplace_back(segment);
-        if (slash == std::string_view::npos)
-            break;
-        path.remove_prefix(slash + 1);
-    }
-    return out;
 }
 
 int ParseCount(const std::optional<std::string>& text, int fallback, int low, int high) {
@@ -378,7 +361,7 @@ struct TourDatabaseServer::Impl {
     }
 
     void Serve(const RecordedRequest& r, httplib::Response& res) {
-        auto s = Segments(r.path);
+        auto s = PathSegments(r.path);
         std::lock_guard lock(mutex);
         if (s.size() >= 4 && s[0] == "v1" && s[1] == "objects" && s[3] == "records") {
             const std::string& object = s[2];

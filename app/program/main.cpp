@@ -31,7 +31,7 @@ void PrintHelp() {
 class StdoutSink final : public Engine::ILogSink {
 public:
     void Write(const Engine::LogLine& line) override {
-        std::string out = "[" + std::string(Engine::LogLevelName(line.level)) + "] " + line.text + "\n";
+        std::string out = Engine::FormatLogLine(line);
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
     }

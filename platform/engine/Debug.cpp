@@ -37,6 +37,10 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
+std::string FormatLogLine(const LogLine& line) {
+    return "[" + std::string(LogLevelName(line.level)) + "] " + line.text + "\n";
+}
+
 void Debug::Write(LogLevel level, std::string_view text) {
     auto& state = State();
     if (!state.enabled.load())
@@ -48,7 +52,7 @@ void Debug::Write(LogLevel level, std::string_view text) {
         sinks = state.sinks;
     }
     if (state.defaultSink.load()) {
-        std::string out = "[" + std::string(LogLevelName(level)) + "] " + line.text + "\n";
+        std::string out = FormatLogLine(line);
         std::fwrite(out.data(), 1, out.size(), stderr);
     }
     for (auto& sink : sinks) {
@@ -60,10 +64,18 @@ void Debug::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
-void Debug::LogException(const std::exception& e) { Write(LogLevel::Exception, e.what()); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void Debug::LogException(const std::exception& e) {
+    Write(LogLevel::Exception, e.what());
+}
 
 void Debug::LogException(std::exception_ptr e) {
     if (!e)
@@ -77,8 +89,12 @@ void Debug::LogException(std::exception_ptr e) {
     }
 }
 
-void Debug::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Debug::IsEnabled() { return State().enabled; }
+void Debug::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Debug::IsEnabled() {
+    return State().enabled;
+}
 
 void Debug::AddSink(std::shared_ptr<ILogSink> sink) {
     auto& state = State();
@@ -92,6 +108,8 @@ void Debug::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
     state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), sink), state.sinks.end());
 }
 
-void Debug::SetDefaultSinkEnabled(bool enabled) { State().defaultSink = enabled; }
+void Debug::SetDefaultSinkEnabled(bool enabled) {
+    State().defaultSink = enabled;
+}
 
 } // namespace Engine

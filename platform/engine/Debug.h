@@ -43,7 +43,8 @@ public:
     static void SetDefaultSinkEnabled(bool enabled);
 };
 
-// Writes each line to a stream as "[level] text"; used for stderr and stdout.
 std::string_view LogLevelName(LogLevel level);
+// "[level] text" and a line break: how the console sinks write a line.
+std::string FormatLogLine(const LogLine& line);
 
 } // namespace Engine

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/FilterEval.h"
+#include "testing/RestShapes.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/RequestError.h"
 #include "tools/localdb/Schema.h"
@@ -25,12 +26,10 @@ namespace LocalDb {
 namespace {
 
 using nlohmann::json;
+using Testing::ErrorBody;
+using Testing::PathSegments;
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
-
-std::string ErrorBody(const std::string& message) {
-    return json{{"errors", json::array({json{{"message", message}}})}}.dump();
-}
 
 void Reply(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -40,20 +39,6 @@ void Reply(httplib::Response& res, int status, const json& body) {
 void ReplyError(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
     res.set_content(ErrorBody(message), kJsonType);
-}
-
-std::vector<std::string> Segments(std::string_view path) {
-    std::vector<std::string> out;
-    while (!path.empty()) {
-        auto slash = path.find('/');
-        auto segment = path.substr(0, slash);
-        if (!segment.empty())
-            out.emplace_back(segment);
-        if (slash == std::string_view::npos)
-            break;
-        path.remove_prefix(slash + 1);
-    }
-    return out;
 }
 
 bool SameSecret(const std::string& given, const std::string& expected) {
@@ -367,7 +352,7 @@ struct Server::Impl {
     }
 
     void Route(const httplib::Request& req, httplib::Response& res) {
-        auto s = Segments(req.path);
+        auto s = PathSegments(req.path);
         const std::string& method = req.method;
         if (s.size() == 3 && s[0] == "files" && (method == "GET" || method == "HEAD"))
             return ServeFile(s[1], s[2], res);

@@ -1,0 +1,26 @@
+#include "testing/RestShapes.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Testing {
+
+std::string ErrorBody(const std::string& message) {
+    using json = nlohmann::json;
+    return json{{"errors", json::array({json{{"message", message}}})}}.dump();
+}
+
+std::vector<std::string> PathSegments(std::string_view path) {
+    std::vector<std::string> out;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        auto segment = path.substr(0, slash);
+        if (!segment.empty())
+            out.emplace_back(segment);
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+} // namespace Testing
