@@ -46,6 +46,9 @@ function(corvane_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  # Tests that read files of the source tree find them here, not through __FILE__, which a
+  # compiler cache may have made relative.
+  target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

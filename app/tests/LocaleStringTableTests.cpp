@@ -15,7 +15,7 @@ namespace {
 
 // The table the application ships, read from the source tree.
 std::filesystem::path ShippedTable() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "localization" / "strings.json";
+    return std::filesystem::path(CORVANE_SOURCE_DIR) / "app" / "localization" / "strings.json";
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
