@@ -14,12 +14,19 @@ if(CORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# corvane_library(NAME [DEPS targets...])
-# One static library of every .cpp below the calling folder, tests/ excluded,
-# so adding a source file needs no edit of the build.
+# corvane_library(NAME [DIRS folders...] [DEPS targets...] [EXCLUDE regexes...])
+# One static library of every .cpp below the calling folder (or below DIRS),
+# tests/ excluded, so adding a source file needs no edit of the build.
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(srcs)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX "/tests/")
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
@@ -35,6 +42,16 @@ function(corvane_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# corvane_interfaces(NAME [DEPS targets...]): the header-only target of a
+# subsystem's interfaces folder, which other subsystems link instead of the
+# subsystem's implementation.
+function(corvane_interfaces name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
 endfunction()
 
 # corvane_tests(NAME [DEPS targets...]): one GoogleTest program of tests/*.cpp.

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "testing/FilterEval.h"
-#include "testing/RestShapes.h"
+#include "testing/tourdb/FilterEval.h"
+#include "testing/tourdb/RestShapes.h"
 
 namespace Testing {
 namespace {

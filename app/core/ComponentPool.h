@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "media/core/ComponentBase.h"
+#include "app/core/ComponentBase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"

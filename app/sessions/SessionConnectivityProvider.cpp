@@ -3,13 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "app/core/InstanceLocator.h"
 #include "app/localization/LocaleControl.h"
-#include "app/sessions/ISessionService.h"
-#include "app/sessions/interfaces/IPhotonService.h"
-#include "app/sessions/interfaces/ISessionUI.h"
-#include "app/sessions/interfaces/IWebRTCConference.h"
-#include "app/sessions/interfaces/InstanceLocator.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIToast.h"
+#include "live/interfaces/IPhotonService.h"
+#include "live/interfaces/ISessionUI.h"
+#include "live/interfaces/IWebRTCConference.h"
 #include "platform/device/Services.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/sessions/ISessionConnectivityProvider.h"
+#include "app/sessions/interfaces/ISessionConnectivityProvider.h"
 #include "platform/engine/Math.h"
 #include "platform/framework/BaseService.h"
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/services/ISceneServiceHandler.h"
-#include "app/sessions/ISessionService.h"
-#include "app/sessions/ISessionServiceHandler.h"
 #include "app/sessions/SessionServiceProfile.h"
+#include "app/sessions/interfaces/ISessionService.h"
+#include "app/sessions/interfaces/ISessionServiceHandler.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Texture.h"
 #include "platform/framework/BaseService.h"

@@ -25,7 +25,7 @@
 #include "app/screens/mysessions/UIMySessions.h"
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/services/AppService.h"
-#include "app/sessions/ISessionService.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "app/tests/BrowserTestSupport.h"
 #include "app/ui/UIPopupDialog.h"
 #include "app/ui/keyboard/UIVirtualKeyboard.h"

@@ -16,7 +16,7 @@
 #include "app/screens/postsession/UIFullSession.h"
 #include "app/screens/postsession/UIPostSession.h"
 #include "app/services/ISceneService.h"
-#include "app/sessions/ISessionService.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"

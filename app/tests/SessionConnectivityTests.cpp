@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "SessionFakes.h"
+#include "app/core/InstanceLocator.h"
 #include "app/localization/LocaleControl.h"
-#include "app/sessions/ISessionService.h"
 #include "app/sessions/SessionConnectivityProvider.h"
-#include "app/sessions/interfaces/InstanceLocator.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIToast.h"
 #include "platform/device/Reachability.h"

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "SessionFakes.h"
+#include "app/core/InstanceLocator.h"
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
 #include "app/sessions/SceneSkybox.h"
 #include "app/sessions/SessionConnectivityProvider.h"
 #include "app/sessions/SessionService.h"
-#include "app/sessions/interfaces/InstanceLocator.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/engine/ImageConversion.h"
 #include "platform/engine/SceneManager.h"

@@ -21,7 +21,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "media/core/AutoSingletonComponent.h"
+#include "app/core/AutoSingletonComponent.h"
 #include "media/core/IDispatcher.h"
 #include "platform/engine/Task.h"
 

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "media/core/JsonObjectExtensions.h"
-#include "media/core/LogTags.h"
+#include "app/core/JsonObjectExtensions.h"
+#include "app/core/LogTags.h"
 #include "platform/engine/Debug.h"
 
 namespace Nuvok::VirtualTour {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "media/core/LogTags.h"
+#include "app/core/LogTags.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Utf8.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "media/core/ComponentBase.h"
+#include "app/core/ComponentBase.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "media/core/AutoSingletonComponent.h"
-#include "media/core/ComponentBase.h"
+#include "app/core/AutoSingletonComponent.h"
+#include "app/core/ComponentBase.h"
+#include "app/core/JsonObjectExtensions.h"
 #include "media/core/Dispatcher.h"
-#include "media/core/JsonObjectExtensions.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/World.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/FilterEval.h"
 #include "testing/TourDatabaseServer.h"
+#include "testing/tourdb/FilterEval.h"
 
 using json = nlohmann::json;
 using Testing::MatchesFilters;

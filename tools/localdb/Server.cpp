@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "testing/FilterEval.h"
-#include "testing/RestShapes.h"
+#include "testing/tourdb/FilterEval.h"
+#include "testing/tourdb/RestShapes.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/RequestError.h"
 #include "tools/localdb/Schema.h"

@@ -11,7 +11,7 @@
 #include "app/screens/mysessions/LocalizedText.h"
 #include "app/screens/mysessions/UIEnterSessionCode.h"
 #include "app/services/AppService.h"
-#include "app/sessions/ISessionService.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIPopupDialog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"

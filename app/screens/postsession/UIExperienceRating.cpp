@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/services/ISceneService.h"
-#include "app/sessions/ISessionService.h"
+#include "app/sessions/interfaces/ISessionService.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"

@@ -4,7 +4,7 @@
 // the loaded scenes.
 #include <string_view>
 
-#include "media/core/ComponentBase.h"
+#include "app/core/ComponentBase.h"
 #include "platform/engine/Component.h"
 
 namespace Nuvok::VirtualTour {

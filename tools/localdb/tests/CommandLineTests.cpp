@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalDbFixture.h"
-#include "testing/FilterEval.h"
+#include "testing/tourdb/FilterEval.h"
 #include "tools/localdb/CommandLine.h"
 #include "tools/localdb/Database.h"
 

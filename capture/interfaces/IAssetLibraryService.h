@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sessions/interfaces/LocalFile.h"
+#include "capture/interfaces/LocalFile.h"
 #include "data/models/Asset.h"
 #include "data/models/CorvaneSession.h"
 #include "platform/engine/Task.h"

@@ -1,4 +1,4 @@
-#include "media/core/JsonObjectExtensions.h"
+#include "app/core/JsonObjectExtensions.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "media/core/ComponentBase.h"
+#include "app/core/ComponentBase.h"
 
 #include <algorithm>
 #include <cmath>

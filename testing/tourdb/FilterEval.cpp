@@ -1,4 +1,4 @@
-#include "testing/FilterEval.h"
+#include "testing/tourdb/FilterEval.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/sessions/interfaces/FileSaveLocation.h"
-#include "app/sessions/interfaces/LocalFile.h"
+#include "capture/interfaces/FileSaveLocation.h"
+#include "capture/interfaces/LocalFile.h"
 #include "platform/engine/Task.h"
 
 namespace Corvane::Files {

@@ -1,4 +1,4 @@
-#include "testing/RestShapes.h"
+#include "testing/tourdb/RestShapes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "media/core/ComponentBase.h"
+#include "app/core/ComponentBase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
