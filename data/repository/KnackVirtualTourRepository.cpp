@@ -39,7 +39,7 @@ Engine::Task<std::string> SendForText(Net::HttpClient* client, Net::HttpRequest 
     if (response.status < 200 || response.status > 299)
         throw KnackRequestException(KnackRequestError::Status, method, path, response.status,
                                     Net::HttpError::None);
-    co_return std::move(response.body);
+    co_return response.body.ToString();
 }
 
 // A body as JSON; an empty body reads as null (no record).

@@ -160,7 +160,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         op->tooLarge = true;
         return 0; // anything but length aborts the transfer
     }
-    op->response.body.append(data, length);
+    op->response.body.Append(data, length);
     return length;
 }
 
@@ -393,7 +393,7 @@ struct HttpClient::Impl {
         op->response.error = op->tooLarge ? HttpError::TooLarge : MapError(code);
         if (op->response.error != HttpError::None) {
             op->response.errorMessage = op->errorBuffer[0] ? op->errorBuffer : curl_easy_strerror(code);
-            op->response.body.clear();
+            op->response.body.Reset();
         }
         op->Release();
         Complete(op);

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ByteBuffer.h"
 #include "platform/engine/Task.h"
 
 namespace Net {
@@ -77,7 +78,7 @@ struct HttpResponse {
     std::string errorMessage; // libcurl's description of a failure; empty on success
     int status = 0;           // 0 when no status line arrived
     HttpHeaders headers;      // of the final response, in arrival order
-    std::string body;         // empty when error is not None
+    Engine::ByteBuffer body;  // empty when error is not None; move it on, it is never copied
 
     bool IsSuccess() const { return error == HttpError::None && status >= 200 && status <= 299; }
     std::optional<std::string> Header(std::string_view name) const { return FindHeader(headers, name); }

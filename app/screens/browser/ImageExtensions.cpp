@@ -18,7 +18,7 @@ namespace {
 
 std::optional<Net::HttpResponse> ResponseOf(Engine::Task<Net::HttpResponse>& request) {
     try {
-        return request.Result();
+        return std::move(request.Result());
     } catch (const std::exception&) {
         // An address the client refuses to send is a failed download like any other.
         return std::nullopt;

@@ -63,7 +63,7 @@ protected:
 
     HttpResponse Await(Engine::Task<HttpResponse>& task) {
         EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
-        return task.Result();
+        return std::move(task.Result());
     }
 
     HttpResponse Send(HttpRequest request, HttpClient* via = nullptr) {
@@ -84,7 +84,7 @@ Engine::Task<void> SendOnPool(HttpClient& client, HttpRequest request, Engine::E
                               std::atomic<bool>& resumedOnPool, std::string& body, std::atomic<bool>& done) {
     auto response = co_await client.SendAsync(std::move(request));
     resumedOnPool = Engine::Executor::Current() == pool;
-    body = response.body;
+    body = response.body.ToString();
     done = true;
 }
 

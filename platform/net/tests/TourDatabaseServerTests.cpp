@@ -31,7 +31,7 @@ protected:
         request.headers = std::move(headers);
         auto task = client.SendAsync(std::move(request));
         EXPECT_TRUE(driver.PumpUntil([&] { return task.IsCompleted(); }, 10.0));
-        return task.Result();
+        return std::move(task.Result());
     }
 
     HttpResponse Read(const std::string& path, const json& filters, const std::string& more = "") {
