@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include "app/input/PlayspaceRotate.h"
 #include "app/ui/widgets/UICarouselBehavior.h"
 #include "platform/engine/GameObject.h"
-#include "platform/framework/input/GlobalInputListener.h"
+#include "platform/engine/Transform.h"
 #include "platform/framework/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RayPointerInputModule.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "testing/FrameDriver.h"
 
@@ -15,17 +21,6 @@ using Engine::Vector2;
 namespace Input = Framework::Input;
 
 namespace {
-
-// Stands for the snap turn: a later global listener that turns on every
-// thumbstick event nobody used.
-struct TurnListener : Engine::ComponentT<TurnListener, Input::GlobalInputListener>,
-                      Input::IInputChangedHandler<Vector2> {
-    int turns = 0;
-    void OnInputChanged(Input::InputEventDataOf<Vector2>& e) override {
-        if (!e.Used())
-            ++turns;
-    }
-};
 
 class CarouselTest : public ::testing::Test {
 protected:
@@ -158,30 +153,97 @@ TEST_F(CarouselTest, NoToursMeansNoPageAndNoDivisionByZero) {
     EXPECT_FALSE(right->activeSelf());
 }
 
-TEST_F(CarouselTest, ThumbstickScrollsTheListAndIsNotAlsoATurn) {
-    auto* turn = GameObject::Create("snapTurn")->AddComponent<TurnListener>(); // registers after the carousel
+TEST_F(CarouselTest, ThumbstickScrollsTheListOnlyWhileAPointerFocusesIt) {
     carousel->SetTourCount(8);
-    driver.Step();
+    auto* card = GameObject::Create("card", view->gameObject()); // a focus on a card reaches the list
     auto controller =
         input.AddController("Right", Input::Handedness::Right, Input::ControllerType::OculusTouch);
+    auto* pointer = controller->GetInputSource()->Pointers()[0].get();
+    auto push = [&](float x) {
+        return input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                               *input.FindAction("Thumbstick"), {x, 0.0f});
+    };
 
-    auto pushed = input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
-                                                  *input.FindAction("Thumbstick"), {1.0f, 0.0f});
-    EXPECT_TRUE(pushed.Used());
-    EXPECT_EQ(turn->turns, 0);
-    EXPECT_NEAR(Position(), 1.0f / 64.0f, 1e-6f) << "x times the frame time";
-
-    // Pushed left past the start: the list stays at its start.
-    input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
-                                    *input.FindAction("Thumbstick"), {-10.0f, 0.0f});
+    EXPECT_FALSE(push(1.0f).Used()) << "nothing focused: the push is not the list's";
     EXPECT_EQ(Position(), 0.0f);
 
-    // Another action is left for the others.
+    pointer->SetFocusTarget(card);
+    EXPECT_TRUE(push(1.0f).Used());
+    EXPECT_NEAR(Position(), 1.0f / 64.0f, 1e-6f) << "x times the frame time";
+    push(-10.0f);
+    EXPECT_EQ(Position(), 0.0f) << "pushed left past the start: the list stays at its start";
+
     auto other = input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
                                                  *input.FindAction("Touchpad"), {1.0f, 0.0f});
-    EXPECT_FALSE(other.Used());
-    EXPECT_EQ(turn->turns, 1);
+    EXPECT_FALSE(other.Used()) << "another action is left for the others";
+
+    pointer->SetFocusTarget(GameObject::Create("elsewhere"));
+    EXPECT_FALSE(push(1.0f).Used());
     EXPECT_EQ(Position(), 0.0f);
+}
+
+// The snap turn hears every thumbstick event as a global listener; it leaves
+// the push alone while the UI ray rests on the list, and the list takes it
+// through its focus, whichever of the two was registered first.
+TEST(CarouselSnapTurnTest, APushOnTheListScrollsAndNeverTurnsWhateverTheListenerOrder) {
+    for (bool turnRegisteredFirst : {true, false}) {
+        SCOPED_TRACE(turnRegisteredFirst ? "snap turn registered first" : "snap turn registered last");
+        Input::InputSystem input;
+        Testing::FrameDriver driver{1.0 / 64.0};
+        auto* playspace = GameObject::Create("Playspace");
+        auto addTurn = [&] {
+            auto* turn = GameObject::Create("SnapTurn")->AddComponent<Corvane::Input::PlayspaceRotate>();
+            turn->rotateDirectionInputAction = *input.FindAction("Thumbstick");
+            turn->rotationTarget = playspace->transform();
+        };
+        if (turnRegisteredFirst)
+            addTurn();
+
+        // A world-space canvas at 2 m ahead: the list, with the page carousel on it.
+        auto* list = GameObject::Create("SessionsList");
+        list->transform()->SetPosition({0.0f, 0.0f, 2.0f});
+        list->AddComponent<Engine::UI::Canvas>();
+        Engine::UI::RectTransform::Of(list)->SetSizeDelta({1.0f, 0.5f});
+        list->AddComponent<Engine::UI::Image>();
+        auto* view = GameObject::Create("ScrollView", list)->AddComponent<Engine::UI::ScrollRect>();
+        auto* carousel = list->AddComponent<UICarouselBehavior>();
+        carousel->scrollRect = view;
+        carousel->scrollInputAction = *input.FindAction("Thumbstick");
+        if (!turnRegisteredFirst)
+            addTurn();
+        auto* events = GameObject::Create("EventSystem");
+        events->AddComponent<Engine::UI::EventSystem>();
+        auto* module = events->AddComponent<Engine::UI::RayPointerInputModule>();
+        driver.Step();
+        carousel->SetTourCount(8);
+
+        auto controller =
+            input.AddController("Right", Input::Handedness::Right, Input::ControllerType::OculusTouch);
+        auto aimAt = [&](Engine::Vector3 point, GameObject* focus) {
+            module->SetPointer(0, Engine::Ray({0.0f, 0.0f, 0.0f}, point), false);
+            module->Process();
+            controller->GetInputSource()->Pointers()[0]->SetFocusTarget(focus);
+        };
+        auto push = [&] {
+            return input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                                   *input.FindAction("Thumbstick"), {1.0f, 0.0f});
+        };
+        auto yaw = [&] { return Engine::Mathf::DeltaAngle(0.0f, playspace->transform()->eulerAngles().y); };
+
+        aimAt({0.0f, 0.0f, 1.0f}, list);
+        EXPECT_TRUE(push().Used());
+        EXPECT_GT(view->horizontalNormalizedPosition(), 0.0f);
+        EXPECT_EQ(yaw(), 0.0f);
+
+        // Centred, then pushed with the ray beside the list: a turn, and the list stays.
+        input.RaisePositionInputChanged(controller->GetInputSource(), Input::Handedness::Right,
+                                        *input.FindAction("Thumbstick"), {0.0f, 0.0f});
+        const float before = view->horizontalNormalizedPosition();
+        aimAt({1.0f, 0.0f, 0.1f}, nullptr);
+        EXPECT_FALSE(push().Used());
+        EXPECT_EQ(view->horizontalNormalizedPosition(), before);
+        EXPECT_NEAR(yaw(), 30.0f, 1e-3f);
+    }
 }
 
 TEST_F(CarouselTest, AnUnsetThumbstickActionMatchesNothing) {

@@ -19,7 +19,6 @@ void UICarouselBehavior::RemapReferences(const Engine::InstantiateMap& map) {
 }
 
 void UICarouselBehavior::Start() {
-    GlobalInputListener::Start();
     if (auto* view = scrollRect.Get())
         scrollChanged =
             view->onValueChanged.Subscribe([this](Engine::Vector2 value) { SetButtons(value.x); });

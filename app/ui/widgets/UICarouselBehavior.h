@@ -5,9 +5,11 @@
 // eases toward the target page a tenth of the way each frame. The buttons
 // show only where there is something to page to.
 //
-// It hears every thumbstick event as a global input listener and uses the ones
-// of scrollInputAction, so listeners after it (the snap turn) leave them
-// alone. Main thread only.
+// It takes thumbstick events of scrollInputAction only while a pointer
+// focuses the list (the input system delivers to the focused object and its
+// parents), and uses them, so the snap turn leaves them alone whichever of the
+// two registered first; a push with the ray elsewhere is left to the snap
+// turn. Main thread only.
 #include <string_view>
 
 #include "platform/engine/Component.h"
@@ -15,16 +17,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-#include "platform/framework/input/GlobalInputListener.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace Nuvok::VirtualTour {
 
-class UICarouselBehavior final
-    : public Engine::ComponentT<UICarouselBehavior, Framework::Input::GlobalInputListener>,
-      public Framework::Input::IInputChangedHandler<Engine::Vector2> {
+class UICarouselBehavior final : public Engine::ComponentT<UICarouselBehavior>,
+                                 public Framework::Input::IInputChangedHandler<Engine::Vector2> {
 public:
     UICarouselBehavior() = default;
     // A copy keeps the settings; it listens to its own scroll view once it starts.
