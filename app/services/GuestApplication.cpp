@@ -7,6 +7,7 @@
 #include "app/auth/AuthenticationService.h"
 #include "app/auth/SettingsService.h"
 #include "app/localization/LocaleControl.h"
+#include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
@@ -117,6 +118,7 @@ void GuestApplication::ApplySettings() {
 
 void GuestApplication::Start() {
     ApplySettings();
+    BuiltInResources::Install();
     Engine::SceneCatalog catalog;
     catalog.Add(0, "Base", [this](Engine::SceneBuildContext& ctx) {
         Framework::CameraRig::Create(&ctx.scene());
