@@ -4,6 +4,8 @@ find_package(GTest REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
 find_package(glm REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(Boost 1.74 REQUIRED)
 
 set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
