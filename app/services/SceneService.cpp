@@ -104,6 +104,7 @@ Engine::Task<void> SceneService::UnloadAsync(Slot slot) {
     auto& handle = SlotFor(slot);
     if (!handle)
         co_return;
+    Engine::Ref<SceneService> self(this);
     if (auto* scene = Engine::SceneManager::GetSceneByHandle(*handle))
         Engine::SceneManager::UnloadSceneAsync(*scene);
     // The slot empties only through the unloaded notification.
@@ -113,6 +114,8 @@ Engine::Task<void> SceneService::UnloadAsync(Slot slot) {
             SlotFor(slot).reset(); // gone without a notification (runtime teardown)
         else
             co_await Engine::NextFrame();
+        if (!self)
+            co_return; // the registry was torn down while the scene unloaded
     }
 }
 
@@ -142,6 +145,30 @@ void SceneService::Notify(Slot slot) {
     });
 }
 
+Engine::Task<bool> SceneService::LoadAndActivateAsync(Slot slot) {
+    Engine::Ref<SceneService> self(this);
+    const int index = IndexFor(slot);
+    Engine::AsyncOperation operation =
+        Engine::SceneManager::LoadSceneAsync(index, Engine::LoadSceneMode::Additive);
+    co_await operation;
+    if (!self)
+        co_return false;
+    // A builder that threw leaves the slot empty for good: waiting for it
+    // would keep the caller (and the closed fade) waiting forever.
+    if (operation.failed() || !SlotFor(slot).has_value()) {
+        Engine::Debug::LogError(
+            fmt::format("SceneService could not load scene {0}: {1}", index,
+                        operation.error().empty() ? "no scene arrived" : operation.error()));
+        co_return false;
+    }
+    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*SlotFor(slot))) {
+        Engine::SceneManager::SetActiveScene(*scene);
+        Engine::Debug::Log(
+            fmt::format("SceneService loaded scene {0} ({1}).", scene->name(), scene->buildIndex()));
+    }
+    co_return true;
+}
+
 Engine::Task<void> SceneService::LoadContentSceneAsync(Slot slot, bool autoEndTransition) {
     if (IsTransitioning()) {
         // One transition at a time: the request is dropped, as callers expect;
@@ -150,16 +177,24 @@ Engine::Task<void> SceneService::LoadContentSceneAsync(Slot slot, bool autoEndTr
             "SceneService ignored the load of scene {0} during a scene transition.", IndexFor(slot)));
         co_return;
     }
+    // The registry may be torn down while any of the waits below runs; the
+    // load then stops without touching the freed service.
+    Engine::Ref<SceneService> self(this);
     if (transitionProvider)
         co_await transitionProvider->StartTransitionAsync();
+    if (!self)
+        co_return;
     co_await UnloadAllBut(slot);
-    Engine::SceneManager::LoadSceneAsync(IndexFor(slot), Engine::LoadSceneMode::Additive);
-    while (!SlotFor(slot).has_value())
-        co_await Engine::NextFrame();
-    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*SlotFor(slot))) {
-        Engine::SceneManager::SetActiveScene(*scene);
-        Engine::Debug::Log(
-            fmt::format("SceneService loaded scene {0} ({1}).", scene->name(), scene->buildIndex()));
+    if (!self)
+        co_return;
+    const bool loaded = co_await LoadAndActivateAsync(slot);
+    if (!self)
+        co_return;
+    if (!loaded) {
+        // Nobody will end a transition for a scene that never came.
+        if (transitionProvider)
+            co_await transitionProvider->EndTransitionAsync();
+        co_return;
     }
     Notify(slot);
     if (autoEndTransition && transitionProvider)
@@ -172,15 +207,11 @@ Engine::Task<void> SceneService::LoadSplashScreenAsync() {
             "SceneService ignored the load of scene {0} during a scene transition.", splashIndex));
         co_return;
     }
+    Engine::Ref<SceneService> self(this);
     co_await UnloadAllBut(Slot::Splash);
-    Engine::SceneManager::LoadSceneAsync(splashIndex, Engine::LoadSceneMode::Additive);
-    while (!splashScreenScene.has_value())
-        co_await Engine::NextFrame();
-    if (auto* scene = Engine::SceneManager::GetSceneByHandle(*splashScreenScene)) {
-        Engine::SceneManager::SetActiveScene(*scene);
-        Engine::Debug::Log(
-            fmt::format("SceneService loaded scene {0} ({1}).", scene->name(), scene->buildIndex()));
-    }
+    if (!self)
+        co_return;
+    co_await LoadAndActivateAsync(Slot::Splash);
 }
 
 Engine::Task<void> SceneService::UnloadSplashScreenAsync() {

@@ -63,6 +63,8 @@ private:
     std::optional<int>& SlotFor(Slot slot);
     int IndexFor(Slot slot) const;
     Engine::Task<void> LoadContentSceneAsync(Slot slot, bool autoEndTransition);
+    // Loads the slot's scene and makes it active; false (logged) when it did not load.
+    Engine::Task<bool> LoadAndActivateAsync(Slot slot);
     Engine::Task<void> UnloadAsync(Slot slot);
     Engine::Task<void> UnloadAllBut(Slot keep);
     void Notify(Slot slot);

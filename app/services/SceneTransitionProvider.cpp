@@ -35,21 +35,31 @@ Engine::Task<void> SceneTransitionProvider::StartTransitionAsync() {
     if (isTransitioning)
         co_return;
     isTransitioning = true;
+    // The registry may free the provider while the sphere fades; the fade then
+    // stops without touching it.
+    Engine::Ref<SceneTransitionProvider> self(this);
     if (auto* s = sphere.Get()) {
         s->gameObject()->SetActive(true);
         s->FadeIn({});
-        while (sphere && sphere->IsAnimating())
+        while (sphere && sphere->IsAnimating()) {
             co_await Engine::NextFrame();
+            if (!self)
+                co_return;
+        }
     }
     ResetCameraRig();
 }
 
 Engine::Task<void> SceneTransitionProvider::EndTransitionAsync() {
+    Engine::Ref<SceneTransitionProvider> self(this);
     if (auto* s = sphere.Get()) {
         s->gameObject()->SetActive(true);
         s->FadeOut({});
-        while (sphere && sphere->IsAnimating())
+        while (sphere && sphere->IsAnimating()) {
             co_await Engine::NextFrame();
+            if (!self)
+                co_return;
+        }
         if (auto* still = sphere.Get())
             still->gameObject()->SetActive(false);
     }

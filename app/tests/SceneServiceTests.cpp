@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/services/ISceneServiceHandler.h"
 #include "app/services/SceneService.h"
@@ -204,3 +207,131 @@ TEST_F(SceneServiceTest, HandlersHearTheSceneUnderTheClosedSphereBeforeItOpens) 
     EXPECT_FALSE(sphere->gameObject()->activeSelf()) << "the sphere is put away after the fade-out";
     EXPECT_FALSE(transition->IsTransitioning());
 }
+
+namespace {
+
+// A scene service whose transitions fade a real sphere, so that a load spans
+// the frames of a fade-in, the unloads and load, and a fade-out.
+class FadingSceneServiceTest : public SceneServiceTest {
+protected:
+    void SetUp() override {
+        SceneServiceTest::SetUp();
+        registry.reset();
+        auto* prefab = Engine::GameObject::Create("FadeSphere");
+        prefab->SetActive(false);
+        auto* sphereRenderer = prefab->AddComponent<Engine::Renderer>();
+        prefab->AddComponent<UI::FadeRenderer>()->renderer = sphereRenderer;
+        SceneTransitionProviderProfile transitionProfile;
+        transitionProfile.fadeSphereTemplate = prefab;
+        registry = std::make_unique<Framework::ServiceRegistry>();
+        service = registry->RegisterService<SceneService>(profile);
+        transition = registry->RegisterDataProvider<SceneTransitionProvider>(service, transitionProfile);
+        registry->Start();
+        service->Register(&first);
+        sphere = transition->sceneTransitionSphere();
+        ASSERT_NE(sphere, nullptr);
+    }
+    void TearDown() override {
+        Engine::SceneManager::SetLoadFrames(1);
+        SceneServiceTest::TearDown();
+    }
+
+    SceneServiceProfile profile;
+    UI::FadeRenderer* sphere = nullptr;
+};
+
+class FailedSceneLoadTest : public FadingSceneServiceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            // The session scene's builder throws.
+            FadingSceneServiceTest::SetUp();
+            Engine::SceneCatalog catalog = Engine::SceneManager::Catalog();
+            catalog.Add(3, "Scene3",
+                        [](Engine::SceneBuildContext&) { throw std::runtime_error("broken scene"); });
+            Engine::SceneManager::SetCatalog(catalog);
+        } else {
+            // The profile names a session scene the build does not have.
+            profile.sessionSceneIndex = 9;
+            FadingSceneServiceTest::SetUp();
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(FailedSceneLoadTest, EndsTheTransitionLogsAndFinishes) {
+    Testing::LogCapture logs;
+    auto task = service->LoadSessionAsync(false);
+    ASSERT_TRUE(driver.StepUntil([&] { return task.IsCompleted(); }, 1000)) << "the load never ended";
+    EXPECT_NO_THROW(task.Result());
+    EXPECT_FALSE(transition->IsTransitioning()) << "the fade opens although the caller meant to end it";
+    EXPECT_FALSE(sphere->gameObject()->activeSelf());
+    EXPECT_TRUE(calls.empty()) << "no handler hears of a scene that never came";
+    EXPECT_TRUE(
+        logs.Contains(fmt::format("SceneService could not load scene {0}", service->SessionSceneIndex())))
+        << logs.Joined();
+    Run(service->LoadMySessionsAsync(true));
+    EXPECT_TRUE(Loaded(2)) << "the next load is not dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FailedSceneLoadTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "BuilderThrows" : "SceneMissing"; });
+
+TEST_F(FadingSceneServiceTest, SplashLoadThatFailsFinishes) {
+    Engine::SceneCatalog catalog = Engine::SceneManager::Catalog();
+    catalog.Add(1, "Scene1", [](Engine::SceneBuildContext&) { throw std::runtime_error("broken splash"); });
+    Engine::SceneManager::SetCatalog(catalog);
+    Testing::LogCapture logs;
+    auto task = service->LoadSplashScreenAsync();
+    ASSERT_TRUE(driver.StepUntil([&] { return task.IsCompleted(); }, 100));
+    EXPECT_TRUE(logs.Contains("SceneService could not load scene 1"));
+}
+
+// The registry torn down at each stage of a load: the transition's tasks stop
+// quietly instead of resuming into the freed service and provider.
+enum class LoadStage { FadeIn, SceneLoad, FadeOut };
+
+class TeardownMidTransitionTest : public FadingSceneServiceTest,
+                                  public ::testing::WithParamInterface<LoadStage> {
+protected:
+    bool Reached(LoadStage stage) {
+        switch (stage) {
+        case LoadStage::FadeIn:
+            return sphere->IsAnimating() && calls.empty();
+        case LoadStage::SceneLoad:
+            return !sphere->IsAnimating() && !Loaded(2);
+        case LoadStage::FadeOut:
+            break;
+        }
+        return !calls.empty() && sphere->IsAnimating();
+    }
+};
+
+TEST_P(TeardownMidTransitionTest, StopsQuietly) {
+    Engine::SceneManager::SetLoadFrames(4);
+    auto task = service->LoadMySessionsAsync(true);
+    driver.Step(2);
+    ASSERT_TRUE(driver.StepUntil([&] { return Reached(GetParam()); }, 1000));
+    ASSERT_FALSE(task.IsCompleted());
+    Testing::LogCapture logs;
+    registry.reset();
+    ASSERT_TRUE(driver.StepUntil([&] { return task.IsCompleted(); }, 1000));
+    EXPECT_NO_THROW(task.Result());
+    EXPECT_TRUE(logs.Lines(Engine::LogLevel::Error).empty()) << logs.Joined();
+    EXPECT_TRUE(logs.Lines(Engine::LogLevel::Exception).empty()) << logs.Joined();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, TeardownMidTransitionTest,
+                         ::testing::Values(LoadStage::FadeIn, LoadStage::SceneLoad, LoadStage::FadeOut),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case LoadStage::FadeIn:
+                                 return "FadeIn";
+                             case LoadStage::SceneLoad:
+                                 return "SceneLoad";
+                             case LoadStage::FadeOut:
+                                 break;
+                             }
+                             return "FadeOut";
+                         });

@@ -10,9 +10,14 @@
 //
 // Use a service for application-wide state that outlives scenes; use a scene
 // component for anything that belongs to one screen.
+//
+// A service is an Engine::Object, so a task that waits across frames holds an
+// Engine::Ref to it and stops once the registry has freed it.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/Object.h"
 
 namespace Framework {
 
@@ -26,7 +31,7 @@ enum class ServiceState {
     Destroyed,   // Destroy ran; lookups skip it
 };
 
-class BaseService {
+class BaseService : public Engine::Object {
 public:
     explicit BaseService(std::string name, std::uint32_t priority = 10)
         : serviceName(std::move(name)), servicePriority(priority) {}
