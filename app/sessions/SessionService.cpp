@@ -183,6 +183,14 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
         Engine::Debug::LogError("Cannot enter CorvaneSession. Invalid session provided.");
         co_return;
     }
+    // The scene service would drop the session scene's load without telling
+    // us, and the connect and the fade's end would then run against another
+    // transition's scene: nothing is entered, and nothing recorded.
+    if (transitionProvider && transitionProvider->IsTransitioning()) {
+        Engine::Debug::LogWarning(fmt::format(
+            "SessionService ignored entering session {0} during a scene transition.", *session->Id));
+        co_return;
+    }
     std::weak_ptr<char> life = lifetime;
     currentSession = session;
     isSpectator = joinAsSpectator;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/ISceneService.h"
 #include "app/tests/MySessionsFixture.h"
 #include "data/models/Tour.h"
 #include "platform/engine/ImageConversion.h"
@@ -263,6 +264,29 @@ TEST_F(MySessionsScreenTest, AFailedJoinLetsTheNextOneThroughWhileOneUnderWayOrD
     Await(ui.screen->JoinSessionAsync(other, false));
     EXPECT_EQ(sessions->entered.size(), 3u) << "after a join the screen ignores further ones";
     EXPECT_EQ(sessions->entered.back().session, good);
+}
+
+TEST_F(MySessionsScreenTest, AJoinDuringASceneTransitionIsIgnoredAndCanBeClickedAgain) {
+    struct Transition final : Framework::BaseDataProvider, Corvane::ISceneTransitionProvider {
+        Transition() : BaseDataProvider("Transition") {}
+        bool running = true;
+        bool IsTransitioning() const override { return running; }
+        Engine::Task<void> StartTransitionAsync() override { return Engine::CompletedTask(); }
+        Engine::Task<void> EndTransitionAsync() override { return Engine::CompletedTask(); }
+    };
+    auto* transition = registry.RegisterDataProvider<Transition>(app);
+    StartScreen();
+    auto session = MakeSession("f1");
+
+    Await(ui.screen->JoinSessionAsync(session, false));
+    EXPECT_TRUE(sessions->entered.empty()) << "the session service is not asked while the fade runs";
+    EXPECT_FALSE(ui.screen->IsEnteringSession());
+    EXPECT_TRUE(logs.Has(LogLevel::Warning, "UIMySessions | ignored a join during a scene transition."));
+
+    transition->running = false;
+    Await(ui.screen->JoinSessionAsync(session, false));
+    ASSERT_EQ(sessions->entered.size(), 1u);
+    EXPECT_TRUE(ui.screen->IsEnteringSession());
 }
 
 TEST_F(MySessionsScreenTest, CardButtonsJoinAsParticipantOrSpectatorWithTheClick) {

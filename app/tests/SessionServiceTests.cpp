@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "SessionFakes.h"
@@ -506,6 +507,30 @@ TEST_F(SessionServiceTest, AQuitDuringTheEnterTransitionWaitsForTheFadeAndLoadsI
     EXPECT_TRUE(
         logs.Has(LogLevel::Warning,
                  "SessionService ignored a quit with reason ConnectionLost while another quit runs."));
+}
+
+TEST_F(SessionServiceTest, AnEnterDuringAnotherSceneTransitionLogsAndRecordsNothing) {
+    auto* scenes = registry->TryGetService<Corvane::ISceneService>();
+    auto load = scenes->LoadMySessionsAsync(true);
+    ASSERT_TRUE(transition->IsTransitioning());
+    auto session = MakeSession();
+
+    auto enter = service->EnterSessionAsync(session, true);
+    EXPECT_TRUE(enter.IsCompleted());
+    EXPECT_TRUE(logs.Has(
+        LogLevel::Warning,
+        fmt::format("SessionService ignored entering session {0} during a scene transition.", *session->Id)));
+    EXPECT_EQ(service->CurrentSession(), nullptr);
+    EXPECT_FALSE(service->IsSpectator());
+    Finish(load);
+    driver.Step(5);
+    EXPECT_TRUE(journal.empty()) << "nothing was connected";
+    EXPECT_EQ(ContentScene(), kMySessions) << "the guest stays on the screen the transition brought";
+    EXPECT_FALSE(transition->IsTransitioning());
+
+    Enter(session);
+    EXPECT_EQ(service->CurrentSession(), session);
+    EXPECT_EQ(ContentScene(), kSession);
 }
 
 TEST_F(SessionServiceTest, ARatingOfThePreviousSessionIsCompletedAndSent) {

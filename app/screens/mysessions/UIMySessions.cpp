@@ -11,6 +11,7 @@
 #include "app/screens/mysessions/LocalizedText.h"
 #include "app/screens/mysessions/UIEnterSessionCode.h"
 #include "app/services/AppService.h"
+#include "app/services/ISceneService.h"
 #include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIPopupDialog.h"
 #include "platform/engine/Application.h"
@@ -153,6 +154,14 @@ Engine::Task<void> UIMySessions::JoinSessionAsync(std::string sessionCode) {
 Engine::Task<void> UIMySessions::JoinSessionAsync(SessionPtr session, bool joinAsSpectator) {
     if (enteringSession)
         co_return;
+    // A click during the fade of a scene switch would enter a session whose
+    // scene load is dropped; the join is ignored and may be clicked again.
+    auto* registry = Framework::ServiceRegistry::Instance();
+    auto* transition = registry ? registry->TryGetDataProvider<ISceneTransitionProvider>() : nullptr;
+    if (transition && transition->IsTransitioning()) {
+        Engine::Debug::LogWarning("UIMySessions | ignored a join during a scene transition.");
+        co_return;
+    }
     enteringSession = true;
     if (!session || !session->Tour) {
         Engine::Debug::LogError("Could not enter session " + (session ? session->TourId.value_or("") : "") +
