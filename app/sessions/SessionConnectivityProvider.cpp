@@ -67,7 +67,9 @@ Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
     std::weak_ptr<char> life = lifetime;
     disconnectedTimePassed = 0;
     wasConnectedInitially = false;
-    ++connectionEpoch;
+    // A disconnect (a quit) or a newer connect while this one waits moves the
+    // epoch: this connect then goes no further and arms nothing.
+    const std::uint64_t epoch = ++connectionEpoch;
 
     auto* room = RoomClient();
     if (!room) {
@@ -75,7 +77,7 @@ Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
         co_return false;
     }
     const bool roomConnected = co_await room->ConnectAsync();
-    if (life.expired() || !roomConnected)
+    if (life.expired() || epoch != connectionEpoch || !roomConnected)
         co_return false;
 
     // Looked up again: the scene may have changed while the room connected.
@@ -85,7 +87,7 @@ Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
         co_return false;
     }
     const bool conferenceConnected = co_await conference->ConnectAsync();
-    if (life.expired() || !conferenceConnected)
+    if (life.expired() || epoch != connectionEpoch || !conferenceConnected)
         co_return false;
 
     wasConnectedInitially = true;

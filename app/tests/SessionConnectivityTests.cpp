@@ -197,6 +197,37 @@ TEST_F(WatchdogTest, AFirstConnectThatFailedLeavesTheWatchdogDisarmed) {
     EXPECT_FALSE(toast->IsOpen());
 }
 
+TEST_F(WatchdogTest, ADisconnectDuringTheConnectEndsItWithoutArmingTheWatchdog) {
+    struct Case {
+        const char* name;
+        bool holdRoom; // else the conference's connect is held
+        Journal calls;
+    } cases[] = {
+        {"during the room connect", true, {"room.Connect", "room.Disconnect"}},
+        {"during the conference connect", false, {"room.Connect", "conference.Connect", "room.Disconnect"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        room.connected = conference.connected = false;
+        room.connect.outcome = c.holdRoom ? Outcome::Hold : Outcome::Succeed;
+        conference.connect.outcome = c.holdRoom ? Outcome::Succeed : Outcome::Hold;
+        auto task = watchdog->ConnectAsync();
+        driver.Step(2);
+        ASSERT_FALSE(task.IsCompleted());
+        watchdog->Disconnect(); // the guest quits the session being entered
+        // The held side still reports success, as a connect that was under way may.
+        (c.holdRoom ? room.connect : conference.connect).Release(true);
+        ASSERT_TRUE(driver.StepUntil([&] { return task.IsCompleted(); }, 10));
+        EXPECT_FALSE(task.Result());
+        EXPECT_EQ(journal, c.calls) << "no conference connect after the room was left";
+        EXPECT_FALSE(watchdog->WasConnectedInitially());
+        driver.Step(20);
+        EXPECT_EQ(journal, c.calls) << "no watchdog for a session already left";
+        EXPECT_FALSE(watchdog->IsReconnecting());
+    }
+}
+
 TEST_F(WatchdogTest, ALossThatHealsWithinOneFrameShowsNoToast) {
     Connect();
     room.reconnect.outcome = Outcome::Fail;
