@@ -9,20 +9,16 @@ std::shared_ptr<Engine::Texture2D>
 RenderTextureExtensions::ToTexture2D(const std::shared_ptr<Engine::RenderTexture>& rt) {
     if (!rt)
         return nullptr;
-    auto texture = Engine::Texture2D::Create(rt->width(), rt->height());
-    auto previous = Engine::RenderTexture::active();
-    Engine::RenderTexture::SetActive(rt);
-    texture->ReadPixels({0, 0, rt->width(), rt->height()}, 0, 0);
-    texture->Apply();
-    Engine::RenderTexture::SetActive(previous);
-    return texture;
+    // One copy of the whole target in its own row order; the active target is never switched.
+    return Engine::Texture2D::Create(rt->width(), rt->height(), rt->format(), rt->rowOrder(),
+                                     Engine::ByteBuffer::CopyOf(rt->GetRawTextureData()));
 }
 
 std::vector<std::uint8_t> RenderTextureExtensions::ToBytes(const std::shared_ptr<Engine::RenderTexture>& rt) {
-    auto texture = ToTexture2D(rt);
-    if (!texture)
+    if (!rt)
         return {};
-    return Engine::ImageConversion::EncodeToJPG(*texture, 100);
+    // The encoder reads the target's rows as they are stored: no read-back copy.
+    return Engine::ImageConversion::EncodeToJPG(*rt, 100);
 }
 
 } // namespace Nuvok::VirtualTour

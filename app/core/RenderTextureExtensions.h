@@ -13,10 +13,10 @@ namespace Nuvok::VirtualTour {
 
 struct RenderTextureExtensions {
     // The whole render texture in a new readable RGBA texture of the same
-    // size; the render target that was current before is current again after.
+    // size and row order; the current render target is left as it was.
     static std::shared_ptr<Engine::Texture2D> ToTexture2D(const std::shared_ptr<Engine::RenderTexture>& rt);
-    // ToTexture2D encoded as JPEG at quality 100: the bytes a screenshot
-    // stores. Empty without a render texture.
+    // The render texture encoded as JPEG at quality 100, straight from its
+    // pixels: the bytes a screenshot stores. Empty without a render texture.
     static std::vector<std::uint8_t> ToBytes(const std::shared_ptr<Engine::RenderTexture>& rt);
 };
 

@@ -349,12 +349,16 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
     SceneSkybox::UpdateEnvironment();
 }
 
-bool SessionService::DecodeSkybox(const std::vector<std::uint8_t>& bytes) {
+Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_t> bytes) {
+    std::weak_ptr<char> life = lifetime;
     EnsureCustomSkyboxTexture();
-    if (!Engine::ImageConversion::LoadImage(*customSkyboxTexture, bytes))
-        return false;
+    auto image = co_await Engine::ImageConversion::DecodeAsync(bytes, customSkyboxTexture->rowOrder());
+    if (life.expired() || !image)
+        co_return false;
+    if (!Engine::ImageConversion::LoadImage(*customSkyboxTexture, std::move(*image)))
+        co_return false;
     customSkyboxTexture->Apply();
-    return true;
+    co_return true;
 }
 
 Engine::Task<SessionService::SkyboxPicture>
@@ -379,8 +383,13 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
                 co_return SkyboxPicture::None;
             // A cached picture is used unchanged, never compared with the server's;
             // one that cannot be shown is replaced by a fresh download.
-            if (cached && !cached->empty() && DecodeSkybox(*cached))
-                co_return SkyboxPicture::Shown;
+            if (cached && !cached->empty()) {
+                const bool shown = co_await DecodeSkyboxAsync(*cached);
+                if (life.expired())
+                    co_return SkyboxPicture::None;
+                if (shown)
+                    co_return SkyboxPicture::Shown;
+            }
             Engine::Debug::LogWarning(
                 fmt::format("The cached skybox {0} could not be shown; it is downloaded again.", *name));
         }
@@ -389,7 +398,10 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     auto bytes = co_await repository->DownloadFileAsync(asset->Url.value_or(std::string()));
     if (life.expired() || !bytes || bytes->empty())
         co_return SkyboxPicture::None;
-    if (!DecodeSkybox(*bytes)) {
+    const bool shown = co_await DecodeSkyboxAsync(*bytes);
+    if (life.expired())
+        co_return SkyboxPicture::None;
+    if (!shown) {
         Engine::Debug::LogWarning(
             fmt::format("The skybox {0} could not be decoded.", name.value_or("without a name")));
         co_return SkyboxPicture::Undecodable;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,9 @@ private:
     // that came could not be decoded.
     Engine::Task<SkyboxPicture> GetOrUpdateSkyboxAsync(std::shared_ptr<Core::Models::CorvaneSession> session,
                                                        std::shared_ptr<Core::Models::Asset> asset);
-    bool DecodeSkybox(const std::vector<std::uint8_t>& bytes);
+    // Decodes on the pool and shows the picture in the custom skybox texture on
+    // the main thread; the bytes must outlive the task (await it at once).
+    Engine::Task<bool> DecodeSkyboxAsync(std::span<const std::uint8_t> bytes);
     void EnsureCustomSkyboxTexture();
     Engine::Task<void> EndTransitionAsync();
     bool RoomCarriesTourState() const;

@@ -57,6 +57,21 @@ Bytes Jpeg(int width, int height) {
     return Engine::ImageConversion::EncodeToJPG(picture, 90);
 }
 
+// A busy picture cut in the middle of its scan data, as a broken download leaves it.
+Bytes HalfANoisyJpeg() {
+    Engine::Texture2D picture(64, 32);
+    std::uint32_t state = 7;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.SetPixel32(x, y,
+                               Engine::Color32(static_cast<std::uint8_t>(state >> 24),
+                                               static_cast<std::uint8_t>(state >> 16), 90, 255));
+        }
+    Bytes whole = Engine::ImageConversion::EncodeToJPG(picture, 90);
+    return Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+}
+
 std::string Text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
@@ -389,6 +404,7 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
     const Bytes picture = Jpeg(8, 4);
     Engine::Texture2D small(6, 3);
     const Bytes png = Engine::ImageConversion::EncodeToPNG(small);
+    const Bytes half = HalfANoisyJpeg();
     enum Sky { Lobby, Custom };
     struct Case {
         const char* name;
@@ -413,6 +429,9 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
         {"cached file does not decode", true, "account-7", Bytes{'b', 'a', 'd'}, 200, Text(picture), Custom,
          1, picture},
         {"cached PNG", true, "account-7", png, 200, "not used", Custom, 0, png, 6, 3},
+        {"download is a JPEG cut in half", true, "account-7", std::nullopt, 200, Text(half), Lobby, 1,
+         std::nullopt},
+        {"cached JPEG cut in half", true, "account-7", half, 200, Text(picture), Custom, 1, picture},
         {"unsafe folder is not cached", true, "../outside", std::nullopt, 200, Text(picture), Custom, 1,
          std::nullopt},
     };

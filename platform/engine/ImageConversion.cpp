@@ -1,169 +1,224 @@
 #include "platform/engine/ImageConversion.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <new>
 
-#include <jpeglib.h>
 #include <png.h>
-
-#include "platform/engine/Texture.h"
+#include <turbojpeg.h>
 
 namespace Engine {
 namespace {
 
-// Texture rows are stored bottom row first; files are top row first.
-void StoreTopDown(Texture2D& texture, int width, int height, const std::vector<std::uint8_t>& rgbaTopDown) {
-    std::vector<std::uint8_t> bottomUp(rgbaTopDown.size());
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&bottomUp[static_cast<std::size_t>(height - 1 - y) * stride],
-                    &rgbaTopDown[static_cast<std::size_t>(y) * stride], stride);
-    texture.Reinitialize(width, height);
-    texture.LoadRawTextureData(bottomUp);
-    texture.Apply();
-}
+// TurboJPEG handles are not thread-safe and cost an allocation to make: one of
+// each kind per thread, kept for the thread's life.
+class TjHandle {
+public:
+    explicit TjHandle(tjhandle h) : handle(h) {}
+    ~TjHandle() {
+        if (handle)
+            tjDestroy(handle);
+    }
+    TjHandle(const TjHandle&) = delete;
+    TjHandle& operator=(const TjHandle&) = delete;
+    tjhandle get() const { return handle; }
 
-std::vector<std::uint8_t> TopDown(const Texture2D& texture) {
-    auto raw = texture.GetRawTextureData();
-    const int width = texture.width(), height = texture.height();
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> out(raw.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&out[static_cast<std::size_t>(y) * stride],
-                    &raw[static_cast<std::size_t>(height - 1 - y) * stride], stride);
-    return out;
-}
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
+private:
+    tjhandle handle;
 };
 
-void JpegErrorExit(j_common_ptr info) {
-    auto* err = reinterpret_cast<JpegError*>(info->err);
-    std::longjmp(err->jump, 1);
+tjhandle Decompressor() {
+    thread_local TjHandle handle(tjInitDecompress());
+    return handle.get();
 }
 
-void JpegSilence(j_common_ptr) {}
-
-bool DecodeJpeg(Texture2D& texture, std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
-    jpeg_decompress_struct info;
-    JpegError err;
-    info.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegErrorExit;
-    err.mgr.output_message = JpegSilence;
-    std::vector<std::uint8_t> rgba;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    if (static_cast<std::size_t>(info.image_width) * info.image_height > maxPixels || info.image_width == 0 ||
-        info.image_height == 0) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &rgba[static_cast<std::size_t>(info.output_scanline) * width * 4];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    StoreTopDown(texture, width, height, rgba);
-    return true;
+tjhandle Compressor() {
+    thread_local TjHandle handle(tjInitCompress());
+    return handle.get();
 }
 
-bool DecodePng(Texture2D& texture, std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
-    if (static_cast<std::size_t>(image.width) * image.height > maxPixels || image.width == 0 ||
-        image.height == 0) {
-        png_image_free(&image);
-        return false;
+bool WithinCaps(std::size_t width, std::size_t height, std::size_t maxPixels) {
+    return width > 0 && height > 0 &&
+           width <= static_cast<std::size_t>(std::numeric_limits<int>::max() / 4) &&
+           height <= static_cast<std::size_t>(std::numeric_limits<int>::max()) && width * height <= maxPixels;
+}
+
+// The start-of-frame marker (0xC0..0xCF) of a JPEG, or 0 when the headers end
+// (or break off) before one.
+int FrameMarker(std::span<const std::uint8_t> b) {
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF)
+            return 0;
+        const std::uint8_t m = b[i + 1];
+        if (m == 0xFF) { // fill byte before a marker
+            ++i;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) { // markers without a length
+            i += 2;
+            continue;
+        }
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC)
+            return m;
+        if (m == 0xDA || m == 0xD9)
+            return 0;
+        const std::size_t length = (static_cast<std::size_t>(b[i + 2]) << 8) | b[i + 3];
+        if (length < 2)
+            return 0;
+        i += 2 + length;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
+    return 0;
+}
+
+// Huffman coding spends at least one bit on every 8 x 8 block of the
+// full-resolution component (a baseline block needs two: its DC code and an
+// end-of-block code; a progressive DC scan one), so a file shorter than that
+// cannot hold the picture it claims. Arithmetic-coded files can go below a bit
+// a block and are not judged this way.
+bool CouldHold(std::span<const std::uint8_t> bytes, std::size_t width, std::size_t height) {
+    const int marker = FrameMarker(bytes);
+    const bool huffman = marker == 0xC0 || marker == 0xC1 || marker == 0xC2;
+    if (!huffman)
+        return true;
+    const std::size_t blocks = ((width + 7) / 8) * ((height + 7) / 8);
+    return bytes.size() >= blocks / 8;
+}
+
+std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, RowOrder order,
+                                       std::size_t maxPixels) {
+    tjhandle tj = Decompressor();
+    if (!tj)
+        return std::nullopt;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    const auto size = static_cast<unsigned long>(bytes.size());
+    if (tjDecompressHeader3(tj, bytes.data(), size, &width, &height, &subsampling, &colorspace) != 0)
+        return std::nullopt;
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    if (width <= 0 || height <= 0 || !WithinCaps(w, h, maxPixels) || !CouldHold(bytes, w, h))
+        return std::nullopt;
+
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.order = order;
+    image.pixels = ByteBuffer(w * h * 4); // the one allocation; every byte is written below
+    // A warning means the data is damaged (cut short, garbled): the decoder
+    // would fill the gap with grey and call it done.
+    int flags = TJFLAG_STOPONWARNING;
+    if (order == RowOrder::BottomUp)
+        flags |= TJFLAG_BOTTOMUP;
+    if (tjDecompress2(tj, bytes.data(), size, image.pixels.data(), width, 0, height, TJPF_RGBA, flags) != 0)
+        return std::nullopt;
+    return image;
+}
+
+std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, RowOrder order,
+                                      std::size_t maxPixels) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        return std::nullopt;
+    if (!WithinCaps(png.width, png.height, maxPixels)) {
+        png_image_free(&png);
+        return std::nullopt;
     }
-    StoreTopDown(texture, static_cast<int>(image.width), static_cast<int>(image.height), rgba);
-    return true;
+    png.format = PNG_FORMAT_RGBA;
+    DecodedImage image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.order = order;
+    image.pixels = ByteBuffer(static_cast<std::size_t>(png.width) * png.height * 4);
+    // A negative stride has libpng write the bottom row first.
+    const auto stride = static_cast<png_int_32>(png.width * 4);
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(),
+                               order == RowOrder::BottomUp ? -stride : stride, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
 }
 
 } // namespace
 
+std::optional<DecodedImage> ImageConversion::Decode(std::span<const std::uint8_t> bytes, RowOrder order,
+                                                    std::size_t maxPixels) {
+    try {
+        if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G')
+            return DecodePng(bytes, order, maxPixels);
+        if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+            return DecodeJpeg(bytes, order, maxPixels);
+    } catch (const std::bad_alloc&) {
+        // A picture within the caps that the machine has no room for is a failed decode too.
+    }
+    return std::nullopt;
+}
+
+Task<std::optional<DecodedImage>> ImageConversion::DecodeAsync(std::span<const std::uint8_t> bytes,
+                                                               RowOrder order, std::size_t maxPixels) {
+    auto work = [bytes, order, maxPixels] { return Decode(bytes, order, maxPixels); };
+    co_return co_await RunOnPool(work);
+}
+
+Task<std::optional<DecodedImage>> ImageConversion::DecodeAsync(ByteBuffer bytes, RowOrder order,
+                                                               std::size_t maxPixels) {
+    // This frame owns the bytes until the pool has finished with them.
+    co_return co_await DecodeAsync(bytes.bytes(), order, maxPixels);
+}
+
 bool ImageConversion::LoadImage(Texture2D& texture, std::span<const std::uint8_t> bytes,
                                 std::size_t maxPixels) {
-    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G')
-        return DecodePng(texture, bytes, maxPixels);
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return DecodeJpeg(texture, bytes, maxPixels);
-    return false;
+    auto image = Decode(bytes, texture.rowOrder(), maxPixels);
+    return image && LoadImage(texture, std::move(*image));
 }
 
 bool ImageConversion::LoadImage(Texture2D& texture, const std::string& bytes) {
     return LoadImage(texture, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture2D& texture, int quality) {
-    if (quality < 1)
-        quality = 1;
-    if (quality > 100)
-        quality = 100;
-    auto rgba = TopDown(texture);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
+bool ImageConversion::LoadImage(Texture2D& texture, DecodedImage&& image) {
+    return texture.LoadPixelData(std::move(image.pixels), image.width, image.height, image.format,
+                                 image.order);
+}
+
+std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture& texture, int quality) {
+    if (texture.format() != TextureFormat::RGBA32)
+        return {};
+    tjhandle tj = Compressor();
+    if (!tj)
+        return {};
+    quality = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
+    const int flags = texture.rowOrder() == RowOrder::BottomUp ? TJFLAG_BOTTOMUP : 0;
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
-    jpeg_mem_dest(&info, &out, &outSize);
-    info.image_width = static_cast<JDIMENSION>(texture.width());
-    info.image_height = static_cast<JDIMENSION>(texture.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t stride = static_cast<std::size_t>(texture.width()) * 4;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = &rgba[info.next_scanline * stride];
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> result(out, out + outSize);
-    jpeg_destroy_compress(&info);
-    std::free(out);
+    const int failed = tjCompress2(tj, texture.GetRawTextureData().data(), texture.width(), 0,
+                                   texture.height(), TJPF_RGBA, &out, &outSize, TJSAMP_420, quality, flags);
+    std::vector<std::uint8_t> result;
+    if (!failed && out)
+        result.assign(out, out + outSize);
+    tjFree(out);
     return result;
 }
 
-std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture2D& texture) {
-    auto rgba = TopDown(texture);
+std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture& texture) {
+    if (texture.format() != TextureFormat::RGBA32)
+        return {};
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(texture.width());
     image.height = static_cast<png_uint_32>(texture.height());
     image.format = PNG_FORMAT_RGBA;
+    const auto stride = static_cast<png_int_32>(texture.width() * 4);
+    const png_int_32 rowStride = texture.rowOrder() == RowOrder::BottomUp ? -stride : stride;
+    const void* rows = texture.GetRawTextureData().data();
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr))
+    if (!png_image_write_get_memory_size(image, size, 0, rows, rowStride, nullptr))
         return {};
     std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr))
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rows, rowStride, nullptr))
         return {};
     out.resize(size);
     return out;

@@ -42,9 +42,16 @@ Engine::Routine ImageExtensions::LoadFromUrl(Engine::UI::Image* image, std::stri
     auto response = ResponseOf(download);
     if (!response || !response->IsSuccess() || !target)
         co_return;
-    auto texture = Engine::Texture2D::Create(1, 1);
-    if (!Engine::ImageConversion::LoadImage(*texture, response->body))
+    // Decoded on the pool, straight into the buffer the texture takes; polled
+    // like the download, so a routine that ends meanwhile leaves nothing behind.
+    auto decoding = Engine::ImageConversion::DecodeAsync(std::move(response->body));
+    auto decoded = [&decoding] { return decoding.IsCompleted(); };
+    co_await Engine::WaitUntil(decoded);
+    auto picture = std::move(decoding.Result());
+    if (!picture || !target)
         co_return;
+    auto texture = Engine::Texture2D::Create(picture->width, picture->height, picture->format, picture->order,
+                                             std::move(picture->pixels));
     const Engine::UI::Rect whole(0, 0, static_cast<float>(texture->width()),
                                  static_cast<float>(texture->height()));
     target->SetSprite(Engine::UI::Sprite::Create(texture, whole, Engine::Vector2(0, 0)));
