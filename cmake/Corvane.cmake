@@ -11,10 +11,25 @@ set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
   list(APPEND CORVANE_WARNINGS -Werror)
 endif()
+if(CORVANE_SANITIZE AND CORVANE_TSAN)
+  message(FATAL_ERROR "CORVANE_TSAN builds without AddressSanitizer: configure it in a folder of its own.")
+endif()
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(CORVANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# The test programs that touch threads: they also run under ThreadSanitizer
+# (scripts/test builds the target threaded_tests in build/tsan and runs the
+# tests labelled "threads"). A new program that runs threads joins the list.
+set(CORVANE_THREADED_TESTS
+    platform_engine_tests platform_net_tests data_tests media_tests
+    room_tests call_tests)
+add_custom_target(threaded_tests)
 
 # corvane_library(NAME [DIRS folders...] [DEPS targets...] [EXCLUDE regexes...])
 # One static library of every .cpp below the calling folder (or below DIRS),
@@ -69,6 +84,11 @@ function(corvane_tests name)
   # compiler cache may have made relative.
   target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(name IN_LIST CORVANE_THREADED_TESTS)
+    add_dependencies(threaded_tests ${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS threads)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 include(GoogleTest)

@@ -1,7 +1,6 @@
 #include "testing/FrameDriver.h"
 
 #include <chrono>
-#include <thread>
 
 namespace Testing {
 
@@ -36,9 +35,9 @@ bool FrameDriver::PumpUntil(const std::function<bool()>& pred, double wallTimeou
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        // Real I/O completes on other threads; give it a moment between frames.
-        if (rt->PendingPosts() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Real I/O completes on other threads: between frames wait a moment
+        // for its hand-over, returning as soon as some arrives.
+        rt->WaitForPosts(0.001);
         rt->Step(0);
     }
     return true;

@@ -22,7 +22,7 @@ Framework::Input::InputSystem* FindInputSystem() {
 } // namespace
 
 Framework::Input::InputSystem* CurvedCanvasXrInputModule::inputSystem() const {
-    return systemLife.expired() ? nullptr : system;
+    return system.Get();
 }
 
 void CurvedCanvasXrInputModule::Start() {
@@ -53,8 +53,7 @@ Engine::Task<void> CurvedCanvasXrInputModule::StartAsync() {
                 co_return;
             found = FindInputSystem();
         }
-        system = found;
-        systemLife = found->LifeToken();
+        system = found->GetWeakPtr();
         lateInitialize = false;
         found->Register(gameObject());
     } catch (const std::exception& e) {

@@ -57,8 +57,7 @@ private:
     Engine::Task<void> StartAsync();
     void UnregisterFromInputSystem();
 
-    Framework::Input::InputSystem* system = nullptr;
-    std::weak_ptr<void> systemLife;
+    Engine::WeakPtr<Framework::Input::InputSystem> system;
     std::shared_ptr<Framework::Input::Controller> controller;
 };
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/TaskRunner.h"
 #include "platform/engine/World.h"
 
 namespace Nuvok::VirtualTour {
@@ -37,10 +38,14 @@ void Dispatcher::Post(Action action) {
             action();
         return;
     }
-    auto& queue = Queue();
-    std::lock_guard lock(queue.mutex);
-    queue.actions.push_back(std::move(action));
-    pending = queue.actions.size();
+    {
+        auto& queue = Queue();
+        std::lock_guard lock(queue.mutex);
+        queue.actions.push_back(std::move(action));
+        pending = queue.actions.size();
+    }
+    if (auto runner = Engine::MainThreadRunner())
+        runner->Wake();
 }
 
 Engine::Task<bool> Dispatcher::TaskToMainThread(Action action) {
@@ -78,10 +83,6 @@ void Dispatcher::LaunchRoutine(Engine::Routine routine) {
 void Dispatcher::Awake() {
     AutoSingletonComponent<Dispatcher>::Awake();
     Engine::CurrentWorld().DontDestroyOnLoad(gameObject());
-}
-
-void Dispatcher::OnEnable() {
-    mainThread = std::this_thread::get_id();
 }
 
 void Dispatcher::Update() {

@@ -11,7 +11,10 @@
 // touches freed memory; pending work is dropped with the registered
 // dispatcher, as it would go with its queue.
 //
-// An action that throws is logged and the rest of its batch still runs.
+// An action that throws is logged and the rest of its batch still runs. A
+// hand-over wakes the engine's loop if it waits between frames, so the
+// action runs in the frame that starts then, not after the loop slept out
+// its period.
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -23,6 +26,7 @@
 
 #include "app/core/AutoSingletonComponent.h"
 #include "media/core/IDispatcher.h"
+#include "platform/engine/MainThread.h"
 #include "platform/engine/Task.h"
 
 namespace Nuvok::VirtualTour {
@@ -39,7 +43,7 @@ public:
     // Creates the dispatcher when it does not exist yet (main thread).
     static void Initialize();
 
-    // The calling thread is the one on which the dispatcher was last enabled.
+    // The calling thread is the engine's main thread.
     bool inMainThread() const { return IsMainThread(); }
 
     void ToMainThread(Action action) override { Post(std::move(action)); }
@@ -73,17 +77,15 @@ public:
     static void Post(Action action);
     // Actions waiting for the next frame; safe from any thread.
     static std::size_t PendingCount() { return pending.load(); }
-    static bool IsMainThread() { return mainThread.load() == std::this_thread::get_id(); }
+    static bool IsMainThread() { return Engine::IsMainThread(); }
 
 protected:
     void Awake() override;
-    void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
     static inline std::atomic<std::size_t> pending{0};
-    static inline std::atomic<std::thread::id> mainThread{};
 };
 
 } // namespace Nuvok::VirtualTour

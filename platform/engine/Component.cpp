@@ -22,6 +22,8 @@ Component::Component(const Component& other) : Object(other), isEnabled(other.is
 Component::~Component() {
     if (routineToken)
         routineToken->Cancel();
+    if (listedIn)
+        listedIn->Unlist(this);
 }
 
 Transform* Component::transform() const {

@@ -4,8 +4,14 @@
 // Start (once, before the first Update), Update, LateUpdate, OnDisable,
 // OnDestroy. Only active-and-enabled components get Update and LateUpdate.
 //
-// Components are owned by their GameObject. Derive from ComponentT<Derived> to
-// get cloning (Instantiate) and a declared type name for log messages.
+// Components are owned by their GameObject; main thread only. Derive from
+// ComponentT<Derived> to get cloning (Instantiate) and a declared type name
+// for log messages.
+//
+// Per-frame work is opt-in: a component whose class does not override Update
+// (or LateUpdate) is dropped from that pass after its first frame, so only
+// components that ask for per-frame work cost anything per frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +26,7 @@ namespace Engine {
 class GameObject;
 class Transform;
 class Component;
+class World;
 
 // During Instantiate: maps objects and components of the template hierarchy to
 // their copies. Anything outside the copied hierarchy maps to itself.
@@ -69,8 +76,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions note that the class asked for no per-frame work.
+    virtual void Update() { overridesUpdate = false; }
+    virtual void LateUpdate() { overridesLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -89,7 +97,16 @@ private:
     bool started = false;
     bool enabledCalled = false; // OnEnable ran and OnDisable has not
     bool destroyed = false;
-    bool listed = false; // in the world's update list
+    bool overridesUpdate = true;     // until the base Update ran
+    bool overridesLateUpdate = true; // until the base LateUpdate ran
+    // Positions in the world's lists (kNotListed when not in one): the lists
+    // hold plain pointers, so the passes touch no reference count, and a
+    // component leaving memory clears its own entries.
+    static constexpr std::uint32_t kNotListed = 0xffffffffu;
+    std::uint32_t activeSlot = kNotListed;
+    std::uint32_t updateSlot = kNotListed;
+    std::uint32_t lateUpdateSlot = kNotListed;
+    World* listedIn = nullptr;
     CancelTokenPtr routineToken;
 };
 

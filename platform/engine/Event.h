@@ -1,9 +1,13 @@
 #pragma once
 // Multicast event. Subscribe() returns a scoped Connection that unsubscribes
-// when destroyed (or Disconnect() is called). Dispatch runs over a snapshot of
-// the handlers, so handlers may subscribe or unsubscribe during it; a handler
-// that throws is logged and the remaining handlers still run.
-// Single-threaded: subscribe and invoke on the main thread.
+// when destroyed (or Disconnect() is called). Dispatch runs over the handlers
+// subscribed when it began, so handlers may subscribe or unsubscribe during it
+// (one removed by an earlier handler is skipped; one added waits for the next
+// dispatch), and a handler may destroy the event's owner; a handler that
+// throws is logged and the remaining handlers still run. Dispatch costs are
+// linear in the handlers and allocate nothing.
+// Threads: the owner of the event owns it; subscribe and invoke on the main
+// thread (debug builds check while a runtime runs).
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/MainThread.h"
 
 namespace Engine {
 
@@ -48,54 +53,94 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() : state(std::make_shared<State>()) {}
+    // A dispatch under way stops after the handler that destroyed the event.
+    ~Event() { state->closed = true; }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
     [[nodiscard]] Connection Subscribe(Handler handler) {
+        ENGINE_CHECK_MAIN_THREAD("Event");
         auto id = ++state->nextId;
-        state->handlers.push_back({id, std::make_shared<Handler>(std::move(handler))});
+        state->slots.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), false}));
+        ++state->live;
         std::weak_ptr<State> weak = state;
         return Connection([weak, id] {
-            if (auto s = weak.lock()) {
-                std::erase_if(s->handlers, [id](const Entry& e) { return e.id == id; });
-            }
+            if (auto s = weak.lock())
+                s->Remove(id);
         });
     }
 
     void Invoke(Args... args) const {
-        auto snapshot = state->handlers;
-        for (auto& entry : snapshot) {
-            // Skip handlers removed by an earlier handler in this dispatch.
-            bool live = false;
-            for (auto& e : state->handlers)
-                if (e.id == entry.id) {
-                    live = true;
-                    break;
-                }
-            if (!live)
+        ENGINE_CHECK_MAIN_THREAD("Event");
+        // The state stays alive for the whole dispatch, and a removed slot is
+        // only marked until the outermost dispatch ends, so a handler may
+        // unsubscribe anyone, or destroy the event's owner, while it runs.
+        std::shared_ptr<State> keep = state;
+        State& s = *keep;
+        ++s.dispatching;
+        const std::size_t count = s.slots.size(); // added during this dispatch: the next one
+        for (std::size_t i = 0; i < count && !s.closed; ++i) {
+            Slot& slot = *s.slots[i];
+            if (slot.removed)
                 continue;
             try {
-                (*entry.handler)(args...);
+                slot.handler(args...);
             } catch (const std::exception& ex) {
                 Debug::LogException(ex);
             } catch (...) {
                 Debug::LogException(std::current_exception());
             }
         }
+        if (--s.dispatching == 0 && s.dirty)
+            s.Compact();
     }
     void operator()(Args... args) const { Invoke(args...); }
 
-    std::size_t HandlerCount() const { return state->handlers.size(); }
-    void Clear() { state->handlers.clear(); }
+    std::size_t HandlerCount() const { return state->live; }
+    void Clear() { state->RemoveAll(); }
 
 private:
-    struct Entry {
+    struct Slot {
         std::uint64_t id;
-        std::shared_ptr<Handler> handler;
+        Handler handler;
+        bool removed;
     };
     struct State {
-        std::vector<Entry> handlers;
+        std::vector<std::unique_ptr<Slot>> slots;
         std::uint64_t nextId = 0;
+        std::size_t live = 0;
+        int dispatching = 0;
+        bool dirty = false;
+        bool closed = false;
+
+        void Remove(std::uint64_t id) {
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                if (slots[i]->id != id || slots[i]->removed)
+                    continue;
+                --live;
+                if (dispatching > 0) {
+                    slots[i]->removed = true;
+                    dirty = true;
+                } else {
+                    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                return;
+            }
+        }
+        void RemoveAll() {
+            live = 0;
+            if (dispatching > 0) {
+                for (auto& slot : slots)
+                    slot->removed = true;
+                dirty = true;
+            } else {
+                slots.clear();
+            }
+        }
+        void Compact() {
+            std::erase_if(slots, [](const std::unique_ptr<Slot>& slot) { return slot->removed; });
+            dirty = false;
+        }
     };
     std::shared_ptr<State> state;
 };

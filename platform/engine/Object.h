@@ -1,8 +1,13 @@
 #pragma once
 // Identity shared by game objects and components, and Ref<T>: a weak, checked
 // handle that reads as null once the object is destroyed, never dangles.
+// Threads: objects and their Refs belong to the main thread (debug builds
+// check Ref use); the scene that holds an object owns it. Another thread
+// holds an Engine::WeakPtr (WeakPtr.h) and posts back instead.
 #include <memory>
 #include <string>
+
+#include "platform/engine/MainThread.h"
 
 namespace Engine {
 
@@ -42,6 +47,7 @@ public:
     }
 
     T* Get() const {
+        ENGINE_CHECK_MAIN_THREAD("Ref");
         auto l = life.lock();
         return (l && l->alive) ? ptr : nullptr;
     }

@@ -18,25 +18,35 @@ double SteadyClock::Now() const {
 
 // ---- ThreadPool ----
 
-ThreadPool::ThreadPool(int threads) {
+std::shared_ptr<ThreadPool> ThreadPool::Create(int threads) {
+    std::shared_ptr<ThreadPool> pool(new ThreadPool());
     if (threads < 1)
         threads = 1;
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back([this] { WorkerLoop(); });
+        pool->workers.emplace_back([raw = pool.get(), weak = pool->weak_from_this()] {
+            Executor::SetCurrent(weak.lock());
+            raw->WorkerLoop();
+            Executor::SetCurrent(nullptr);
+        });
+    return pool;
 }
 
-ThreadPool::~ThreadPool() { Stop(); }
+ThreadPool::~ThreadPool() {
+    Stop();
+}
 
-void ThreadPool::Post(std::function<void()> work) {
+bool ThreadPool::Post(std::function<void()> work) {
     {
         std::lock_guard lock(mutex);
+        if (stopping)
+            return false;
         queue.push_back(std::move(work));
     }
     cv.notify_one();
+    return true;
 }
 
 void ThreadPool::WorkerLoop() {
-    Executor::SetCurrent(this);
     for (;;) {
         std::function<void()> work;
         {
@@ -53,6 +63,7 @@ void ThreadPool::WorkerLoop() {
         } catch (...) {
             Debug::LogException(std::current_exception());
         }
+        work = nullptr; // its captures go before the pool counts the work as done
         {
             std::lock_guard lock(mutex);
             --busy;
@@ -91,9 +102,11 @@ Runtime::Runtime(RuntimeOptions opts) : targetFrameRate(opts.targetFrameRate), o
         clock = std::make_unique<SteadyClock>();
     }
     mainThread = std::this_thread::get_id();
+    runner = std::make_shared<TaskRunner>();
     s_current = this;
-    Executor::SetCurrent(this);
-    pool = std::make_unique<ThreadPool>(options.poolThreads);
+    detail::SetMainThreadRunner(runner);
+    Executor::SetCurrent(runner);
+    pool = ThreadPool::Create(options.poolThreads);
     world = std::make_unique<World>();
     applicationQuit = Application::Quitting.Subscribe([this] { DoQuit(); });
     Application::SetPlaying(true);
@@ -103,113 +116,142 @@ Runtime::~Runtime() {
     applicationQuit.Disconnect();
     Application::SetPlaying(false);
     Shutdown();
+    if (MainThreadRunner() == runner)
+        detail::SetMainThreadRunner(nullptr);
     if (s_current == this)
         s_current = nullptr;
-    if (Executor::Current() == this)
+    if (Executor::IsCurrent(runner.get()))
         Executor::SetCurrent(nullptr);
 }
 
-Runtime* Runtime::Current() { return s_current; }
-
-void Runtime::Post(std::function<void()> work) {
-    std::lock_guard lock(queueMutex);
-    queue.push_back(std::move(work));
+Runtime* Runtime::Current() {
+    return s_current;
 }
 
 std::size_t Runtime::PendingPosts() const {
-    std::lock_guard lock(queueMutex);
-    return queue.size();
+    return runner->PendingCount();
 }
 
 std::size_t Runtime::PendingWaits() const {
-    std::lock_guard lock(waitMutex);
-    return waits.size();
+    return frameWaits.size() + endOfFrameWaits.size();
 }
 
-void Runtime::AddWait(detail::WaitEntry entry) {
-    if (entry.kind == detail::WaitKind::Seconds)
-        entry.target = time + entry.target;
+bool Runtime::WaitForPosts(double seconds) {
+    if (runner->PendingCount() > 0)
+        return true;
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, seconds)));
+    runner->WaitForWork(deadline);
+    return runner->PendingCount() > 0;
+}
+
+bool Runtime::AddWait(detail::WaitEntry entry) {
+    if (IsMainThread())
+        return RegisterWait(entry, false);
+    // Off the main thread (a wait awaited on the pool): the frame state belongs
+    // to the main thread, so the wait is registered there. The wall deadline
+    // counts from now, on this thread; the clocks are safe from any thread.
     if (entry.kind == detail::WaitKind::WallDeadline)
         entry.target = clock->Now() + entry.target / 1000.0;
-    std::lock_guard lock(waitMutex);
+    bool* cancelledFlag = entry.cancelledFlag;
+    bool posted = runner->Post([this, entry]() mutable {
+        if (RegisterWait(entry, true))
+            return;
+        // Shutting down: hand the cancellation back to where it was awaited.
+        auto back = entry.resumeOn;
+        detail::ResumeOn(back, entry.handle);
+    });
+    if (!posted && cancelledFlag)
+        *cancelledFlag = true;
+    return posted;
+}
+
+bool Runtime::RegisterWait(detail::WaitEntry& entry, bool targetResolved) {
+    if (shuttingDown) {
+        if (entry.cancelledFlag)
+            *entry.cancelledFlag = true;
+        return false;
+    }
+    if (entry.kind == detail::WaitKind::Seconds)
+        entry.target = time + entry.target;
+    if (entry.kind == detail::WaitKind::WallDeadline && !targetResolved)
+        entry.target = clock->Now() + entry.target / 1000.0;
     entry.frameAdded = frameCount;
-    if (shuttingDown && entry.cancelledFlag)
-        *entry.cancelledFlag = true;
-    waits.push_back(std::move(entry));
+    if (sortingWaits)
+        addedWhileSorting.push_back(std::move(entry)); // a wait-until predicate awaited something
+    else if (entry.kind == detail::WaitKind::EndOfFrame)
+        endOfFrameWaits.push_back(std::move(entry));
+    else
+        frameWaits.push_back(std::move(entry));
+    return true;
 }
 
 void Runtime::RunMainQueue() {
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(queueMutex);
-        batch.swap(queue);
+    runner->RunPending();
+}
+
+bool Runtime::IsDue(detail::WaitEntry& e, bool endOfFrame, double now) {
+    if (shuttingDown || (e.token && e.token->IsCancelled())) {
+        if (e.cancelledFlag)
+            *e.cancelledFlag = true;
+        return true;
     }
-    for (auto& work : batch) {
+    if (endOfFrame)
+        return e.kind == detail::WaitKind::EndOfFrame;
+    switch (e.kind) {
+    case detail::WaitKind::NextFrame:
+        return e.frameAdded < frameCount;
+    case detail::WaitKind::Seconds:
+        return e.frameAdded < frameCount && time + kTimeEpsilon >= e.target;
+    case detail::WaitKind::Until:
+        if (e.frameAdded >= frameCount)
+            return false;
         try {
-            work();
+            return e.predicate();
         } catch (...) {
             Debug::LogException(std::current_exception());
+            return true;
         }
+    case detail::WaitKind::WallDeadline:
+        return now + kTimeEpsilon >= e.target;
+    case detail::WaitKind::EndOfFrame:
+        return false;
     }
+    return false;
 }
 
 void Runtime::ResumeDueWaits(bool endOfFrame) {
-    std::vector<detail::WaitEntry> pending;
-    {
-        std::lock_guard lock(waitMutex);
-        pending.swap(waits);
-    }
-    std::vector<detail::WaitEntry> due;
-    std::vector<detail::WaitEntry> keep;
+    // Sorted in place into the kept and the due ones, in registration order;
+    // the vectors keep their storage between frames.
+    auto& list = endOfFrame ? endOfFrameWaits : frameWaits;
+    if (list.empty())
+        return;
     const double now = clock->Now();
-    for (auto& e : pending) {
-        bool cancelled = e.token && e.token->IsCancelled();
-        bool isDue = false;
-        if (cancelled || shuttingDown) {
-            isDue = true;
-            if (e.cancelledFlag)
-                *e.cancelledFlag = true;
-        } else if (endOfFrame) {
-            isDue = e.kind == detail::WaitKind::EndOfFrame;
+    const std::size_t count = list.size();
+    std::size_t kept = 0;
+    sortingWaits = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsDue(list[i], endOfFrame, now)) {
+            dueWaits.push_back(std::move(list[i]));
         } else {
-            switch (e.kind) {
-            case detail::WaitKind::NextFrame:
-                isDue = e.frameAdded < frameCount;
-                break;
-            case detail::WaitKind::Seconds:
-                isDue = e.frameAdded < frameCount && time + kTimeEpsilon >= e.target;
-                break;
-            case detail::WaitKind::Until:
-                if (e.frameAdded < frameCount) {
-                    try {
-                        isDue = e.predicate();
-                    } catch (...) {
-                        Debug::LogException(std::current_exception());
-                        isDue = true;
-                    }
-                }
-                break;
-            case detail::WaitKind::WallDeadline:
-                isDue = now + kTimeEpsilon >= e.target;
-                break;
-            case detail::WaitKind::EndOfFrame:
-                isDue = false;
-                break;
-            }
+            if (kept != i)
+                list[kept] = std::move(list[i]);
+            ++kept;
         }
-        (isDue ? due : keep).push_back(std::move(e));
     }
-    if (!keep.empty()) {
-        std::lock_guard lock(waitMutex);
-        keep.insert(keep.end(), std::make_move_iterator(waits.begin()), std::make_move_iterator(waits.end()));
-        waits.swap(keep);
-    }
-    for (auto& e : due) {
-        if (e.kind == detail::WaitKind::WallDeadline && e.resumeOn && e.resumeOn != this)
+    sortingWaits = false;
+    list.resize(kept);
+    for (auto& e : addedWhileSorting)
+        (e.kind == detail::WaitKind::EndOfFrame ? endOfFrameWaits : frameWaits).push_back(std::move(e));
+    addedWhileSorting.clear();
+    for (auto& e : dueWaits) {
+        if (e.kind == detail::WaitKind::WallDeadline && e.resumeOn && !Executor::IsCurrent(e.resumeOn.get()))
             e.resumeOn->Post([h = e.handle] { h.resume(); });
         else
             e.handle.resume();
     }
+    dueWaits.clear();
 }
 
 void Runtime::Step(double dt) {
@@ -233,6 +275,7 @@ void Runtime::Step(double dt) {
 }
 
 std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
+    using namespace std::chrono;
     const double period = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0;
     const double start = clock->Now();
     double last = start;
@@ -244,18 +287,25 @@ std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
             if (maxSeconds >= 0 && clock->Now() - start + kTimeEpsilon >= maxSeconds)
                 break;
             Step(period);
-        } else {
-            double now = clock->Now();
-            if (maxSeconds >= 0 && now - start >= maxSeconds)
-                break;
-            Step(frames == 0 ? period : now - last);
-            last = now;
-            double next = now + period;
-            double after = clock->Now();
-            if (next > after)
-                std::this_thread::sleep_for(std::chrono::duration<double>(next - after));
+            ++frames;
+            continue;
         }
+        double now = clock->Now();
+        if (maxSeconds >= 0 && now - start >= maxSeconds)
+            break;
+        Step(frames == 0 ? period : now - last);
+        last = now;
         ++frames;
+        if (quitRequested || (maxFrames >= 0 && frames >= maxFrames))
+            break;
+        // Between frames the loop waits on its queue: work handed over
+        // meanwhile runs at once; a wake starts the next frame early.
+        const auto deadline =
+            steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(now + period)));
+        while (!quitRequested && runner->WaitForWork(deadline)) {
+            if (runner->RunPending() == 0)
+                break; // woken without queued work: the next frame has work for it
+        }
     }
     return frames;
 }
@@ -273,18 +323,18 @@ void Runtime::DoQuit() {
     world->BroadcastApplicationQuit();
 }
 
-void Runtime::SetApplicationPaused(bool paused) { world->BroadcastApplicationPause(paused); }
+void Runtime::SetApplicationPaused(bool paused) {
+    world->BroadcastApplicationPause(paused);
+}
 
-void Runtime::CancelAllWaits() { ResumeDueWaits(false); }
+void Runtime::CancelAllWaits() {
+    ResumeDueWaits(false);
+    ResumeDueWaits(true);
+}
 
-void Runtime::Shutdown() {
-    world->DestroyAll();
-    {
-        std::lock_guard lock(waitMutex);
-        shuttingDown = true;
-    }
+void Runtime::Quiesce() {
     // Unwind every suspended wait, let pool work finish and hand its results
-    // back, until nothing is left: no coroutine frame outlives the runtime.
+    // back, until nothing is left.
     for (int round = 0; round < 100; ++round) {
         CancelAllWaits();
         pool->Drain();
@@ -295,18 +345,42 @@ void Runtime::Shutdown() {
                 break;
         }
     }
+}
+
+void Runtime::Shutdown() {
+    // Waits are cancelled while the world still stands: a coroutine unwinding
+    // from its wait may still read the objects it was given.
+    shuttingDown = true;
+    Quiesce();
+    world->DestroyAll();
+    Quiesce();
     pool->Stop();
     RunMainQueue();
+    // From here a post from another thread is dropped: no coroutine frame or
+    // queued work outlives the runtime's memory.
+    runner->Close();
     world.reset();
 }
 
 // ---- Time ----
 
-double Time::time() { return s_current ? s_current->time : 0; }
-double Time::unscaledTime() { return s_current ? s_current->unscaledTime : 0; }
-double Time::deltaTime() { return s_current ? s_current->deltaTime : 0; }
-double Time::unscaledDeltaTime() { return s_current ? s_current->unscaledDeltaTime : 0; }
-std::int64_t Time::frameCount() { return s_current ? s_current->frameCount : 0; }
-double Time::realtimeSinceStartup() { return s_current ? s_current->Clock().Now() : 0; }
+double Time::time() {
+    return s_current ? s_current->time : 0;
+}
+double Time::unscaledTime() {
+    return s_current ? s_current->unscaledTime : 0;
+}
+double Time::deltaTime() {
+    return s_current ? s_current->deltaTime : 0;
+}
+double Time::unscaledDeltaTime() {
+    return s_current ? s_current->unscaledDeltaTime : 0;
+}
+std::int64_t Time::frameCount() {
+    return s_current ? s_current->frameCount : 0;
+}
+double Time::realtimeSinceStartup() {
+    return s_current ? s_current->Clock().Now() : 0;
+}
 
 } // namespace Engine

@@ -9,7 +9,16 @@
 //   4. routines and tasks due this frame (next frame, wait-seconds, wait-until, delays),
 //   5. LateUpdate of every active component, then end-of-frame waits,
 //   6. deferred destroys.
-// Everything but Post() and the pool is main-thread only.
+// Work posted from other threads goes through the main-thread runner
+// (Runner(), TaskRunner.h), which the runtime closes at shutdown. While the
+// real-clock loop waits for its next frame it waits on that runner, so work
+// arriving between frames runs at once (on the main thread, in order), not a
+// frame later; a Wake() (the media dispatcher's hand-over) starts the next
+// frame at once.
+//
+// Threads: the Runtime is created, stepped and destroyed on the main thread,
+// which owns it; everything but Post(), Runner() and the pool is main-thread
+// only.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +31,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Task.h"
+#include "platform/engine/TaskRunner.h"
 
 namespace Engine {
 
@@ -48,16 +58,19 @@ private:
     std::atomic<double> now{0};
 };
 
-class ThreadPool final : public Executor {
+// The worker pool: any thread may post; the runtime owns it and stops it at
+// shutdown, after which posts are refused.
+class ThreadPool final : public Executor, public std::enable_shared_from_this<ThreadPool> {
 public:
-    explicit ThreadPool(int threads);
+    static std::shared_ptr<ThreadPool> Create(int threads);
     ~ThreadPool() override;
-    void Post(std::function<void()> work) override;
+    bool Post(std::function<void()> work) override;
     // Runs queued work until none is left and no worker is busy.
     void Drain();
     void Stop();
 
 private:
+    ThreadPool() = default;
     void WorkerLoop();
     std::mutex mutex;
     std::condition_variable cv;
@@ -75,10 +88,10 @@ struct RuntimeOptions {
     int poolThreads = 4;
 };
 
-class Runtime final : public Executor {
+class Runtime final {
 public:
     explicit Runtime(RuntimeOptions options = {});
-    ~Runtime() override;
+    ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -93,10 +106,17 @@ public:
     void Quit();
     bool IsQuitting() const { return quitRequested.load(); }
 
-    // Main-thread queue; safe from any thread. Runs in phase 1 of the next frame.
-    void Post(std::function<void()> work) override;
+    // Main-thread queue; safe from any thread. Runs in phase 1 of the next
+    // frame, or at once while the real-clock loop waits between frames. False
+    // once the runtime has shut down (the work is dropped).
+    bool Post(std::function<void()> work) { return runner->Post(std::move(work)); }
+    // The main-thread runner, for producers on other threads to hold.
+    const TaskRunnerPtr& Runner() const { return runner; }
     ThreadPool& Pool() { return *pool; }
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
+    // Main thread, manual-clock tests: waits up to seconds of wall time for
+    // work posted from another thread, without running it. True when some came.
+    bool WaitForPosts(double seconds);
 
     const IClock& Clock() const { return *clock; }
     ManualClock* Manual() { return manualClock; }
@@ -119,32 +139,41 @@ public:
     // Raises OnApplicationPause(paused) on every active component.
     void SetApplicationPaused(bool paused);
 
-    void AddWait(detail::WaitEntry entry);
+    // Any thread; off the main thread the wait is registered through the
+    // runner. False (and the awaiter's cancelled flag set) when shutting down.
+    bool AddWait(detail::WaitEntry entry);
+    // Main thread.
     std::size_t PendingWaits() const;
+    // Any thread.
     std::size_t PendingPosts() const;
 
 private:
     void RunMainQueue();
+    bool RegisterWait(detail::WaitEntry& entry, bool targetResolved);
+    bool IsDue(detail::WaitEntry& entry, bool endOfFrame, double now);
     void ResumeDueWaits(bool endOfFrame);
     void CancelAllWaits();
+    void Quiesce();
     void Shutdown();
     void DoQuit();
 
     RuntimeOptions options;
     std::unique_ptr<IClock> clock;
     ManualClock* manualClock = nullptr;
-    std::unique_ptr<ThreadPool> pool;
+    TaskRunnerPtr runner;
+    std::shared_ptr<ThreadPool> pool;
     std::unique_ptr<World> world;
     std::thread::id mainThread;
     std::atomic<bool> quitRequested{false};
     bool shuttingDown = false;
     Connection applicationQuit;
 
-    mutable std::mutex queueMutex;
-    std::deque<std::function<void()>> queue;
-
-    mutable std::mutex waitMutex;
-    std::vector<detail::WaitEntry> waits;
+    // Main thread only. Kept between frames so a pass allocates nothing.
+    std::vector<detail::WaitEntry> frameWaits;
+    std::vector<detail::WaitEntry> endOfFrameWaits;
+    std::vector<detail::WaitEntry> dueWaits;
+    std::vector<detail::WaitEntry> addedWhileSorting;
+    bool sortingWaits = false;
 };
 
 // Read access to the current runtime's frame state, in the engine's style.

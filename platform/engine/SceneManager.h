@@ -110,7 +110,7 @@ public:
 private:
     struct Waiter {
         std::coroutine_handle<> handle;
-        Executor* executor;
+        ExecutorPtr executor;
     };
     struct State {
         bool done = false;

@@ -4,7 +4,10 @@
 
 namespace Engine {
 namespace {
-thread_local Executor* t_current = nullptr;
+// The weak reference keeps a pool thread from owning its own pool; the raw
+// pointer answers IsCurrent without touching the reference count.
+thread_local std::weak_ptr<Executor> t_current;
+thread_local const Executor* t_currentRaw = nullptr;
 
 // The coroutine type behind FireAndForget: runs detached and frees itself.
 struct Detached {
@@ -29,24 +32,32 @@ Detached RunDetached(Task<void> task) {
 
 } // namespace
 
-Executor* Executor::Current() { return t_current; }
-void Executor::SetCurrent(Executor* executor) { t_current = executor; }
+ExecutorPtr Executor::Current() {
+    return t_currentRaw ? t_current.lock() : nullptr;
+}
+bool Executor::IsCurrent(const Executor* executor) {
+    return executor && executor == t_currentRaw;
+}
+void Executor::SetCurrent(const ExecutorPtr& executor) {
+    t_current = executor;
+    t_currentRaw = executor.get();
+}
 
 namespace detail {
 
-void ResumeOn(Executor* ex, std::coroutine_handle<> h) {
-    if (!ex || ex == Executor::Current()) {
+void ResumeOn(const ExecutorPtr& ex, std::coroutine_handle<> h) {
+    if (!ex || Executor::IsCurrent(ex.get())) {
         h.resume();
         return;
     }
     ex->Post([h] { h.resume(); });
 }
 
-void AddWait(WaitEntry entry) {
+bool AddWait(WaitEntry entry) {
     auto* runtime = Runtime::Current();
     if (!runtime)
         throw std::logic_error("No runtime: frame waits need a running Runtime.");
-    runtime->AddWait(std::move(entry));
+    return runtime->AddWait(std::move(entry));
 }
 
 } // namespace detail
@@ -82,6 +93,8 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
         std::rethrow_exception(first);
 }
 
-void FireAndForget(Task<void> task) { RunDetached(std::move(task)); }
+void FireAndForget(Task<void> task) {
+    RunDetached(std::move(task));
+}
 
 } // namespace Engine

@@ -17,7 +17,12 @@
 //
 // Routine is the coroutine type of component-owned routines: it belongs to a
 // component and ends (by an OperationCanceled unwinding its frame) when the
-// component is disabled or destroyed. Plain tasks are never cancelled.
+// component is disabled or destroyed: its token is checked on every resume,
+// whatever it awaited. Plain tasks are never cancelled.
+//
+// Threads: a task may be awaited on the main thread or a pool thread; its
+// state is shared by the coroutine and its awaiter. Executors are shared
+// (ExecutorPtr): whoever hands work back holds one, never a raw pointer.
 #include <atomic>
 #include <coroutine>
 #include <exception>
@@ -35,15 +40,22 @@
 
 namespace Engine {
 
-// A context that runs posted work: the runtime's main-thread queue or the pool.
+class Executor;
+using ExecutorPtr = std::shared_ptr<Executor>;
+
+// A context that runs posted work: the runtime's main-thread runner or the
+// pool. Any thread may post; its owner (the runtime) closes it at shutdown.
 class Executor {
 public:
     virtual ~Executor() = default;
-    virtual void Post(std::function<void()> work) = 0;
+    // Queues work. False when the executor is closed: the work is destroyed
+    // without running.
+    virtual bool Post(std::function<void()> work) = 0;
 
     // The executor of the calling thread, or null on a thread that has none.
-    static Executor* Current();
-    static void SetCurrent(Executor* executor);
+    static ExecutorPtr Current();
+    static bool IsCurrent(const Executor* executor);
+    static void SetCurrent(const ExecutorPtr& executor);
 };
 
 struct OperationCanceled : std::runtime_error {
@@ -60,8 +72,9 @@ using CancelTokenPtr = std::shared_ptr<CancelToken>;
 namespace detail {
 
 // Resumes h on ex: inline when the caller already runs on ex (or ex is null),
-// else posted to it.
-void ResumeOn(Executor* ex, std::coroutine_handle<> h);
+// else posted to it. A closed executor drops the resumption: its thread is
+// gone, and the frame with it.
+void ResumeOn(const ExecutorPtr& ex, std::coroutine_handle<> h);
 
 template <typename P> CancelTokenPtr TokenOf(std::coroutine_handle<P> h) {
     if constexpr (requires { h.promise().token; })
@@ -77,22 +90,22 @@ public:
         return done;
     }
     // False when the task is already done: the awaiter must not suspend.
-    bool SetContinuation(std::coroutine_handle<> h, Executor* ex) {
+    bool SetContinuation(std::coroutine_handle<> h, ExecutorPtr ex) {
         std::lock_guard lock(mutex);
         if (done)
             return false;
         continuation = h;
-        continuationExecutor = ex;
+        continuationExecutor = std::move(ex);
         return true;
     }
     void Complete() {
         std::coroutine_handle<> cont;
-        Executor* ex = nullptr;
+        ExecutorPtr ex;
         {
             std::lock_guard lock(mutex);
             done = true;
             cont = std::exchange(continuation, nullptr);
-            ex = continuationExecutor;
+            ex = std::move(continuationExecutor);
         }
         if (cont)
             ResumeOn(ex, cont);
@@ -108,7 +121,7 @@ protected:
     bool done = false;
     std::exception_ptr error;
     std::coroutine_handle<> continuation;
-    Executor* continuationExecutor = nullptr;
+    ExecutorPtr continuationExecutor;
 };
 
 template <typename T> class TaskState : public TaskStateBase {
@@ -213,16 +226,52 @@ private:
 };
 
 namespace detail {
-template <typename T> Task<T> TaskPromise<T>::get_return_object() { return Task<T>(this->state); }
-inline Task<void> TaskPromise<void>::get_return_object() { return Task<void>(this->state); }
+template <typename T> Task<T> TaskPromise<T>::get_return_object() {
+    return Task<T>(this->state);
+}
+inline Task<void> TaskPromise<void>::get_return_object() {
+    return Task<void>(this->state);
+}
 } // namespace detail
 
 template <typename T> Task<std::decay_t<T>> FromResult(T&& value) {
     co_return std::forward<T>(value);
 }
-inline Task<void> CompletedTask() { co_return; }
+inline Task<void> CompletedTask() {
+    co_return;
+}
 
 // ---- Routines ----
+
+namespace detail {
+
+// The awaiter behind an awaitable, as co_await would find it: a reference
+// stays a reference, so an awaiter the caller named is not copied.
+template <typename A> decltype(auto) GetAwaiter(A&& awaitable) {
+    if constexpr (requires { std::forward<A>(awaitable).operator co_await(); })
+        return std::forward<A>(awaitable).operator co_await();
+    else if constexpr (requires { operator co_await(std::forward<A>(awaitable)); })
+        return operator co_await(std::forward<A>(awaitable));
+    else
+        return std::forward<A>(awaitable);
+}
+
+// Wraps every awaiter of a routine: a cancelled routine does not suspend
+// again and, whatever it awaited and wherever it resumes, unwinds with
+// OperationCanceled instead of running on into its destroyed owner.
+template <typename Inner> struct CancelCheckedAwaiter {
+    Inner inner;
+    const CancelToken* token;
+    bool await_ready() { return token->IsCancelled() || inner.await_ready(); }
+    template <typename P> auto await_suspend(std::coroutine_handle<P> h) { return inner.await_suspend(h); }
+    decltype(auto) await_resume() {
+        if (token->IsCancelled())
+            throw OperationCanceled();
+        return inner.await_resume();
+    }
+};
+
+} // namespace detail
 
 class [[nodiscard]] Routine {
 public:
@@ -230,6 +279,11 @@ public:
         CancelTokenPtr token = std::make_shared<CancelToken>();
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        template <typename A> auto await_transform(A&& awaitable) {
+            using Inner = decltype(detail::GetAwaiter(std::forward<A>(awaitable)));
+            return detail::CancelCheckedAwaiter<Inner>{detail::GetAwaiter(std::forward<A>(awaitable)),
+                                                       token.get()};
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }
@@ -277,14 +331,16 @@ struct WaitEntry {
     WaitKind kind;
     std::coroutine_handle<> handle;
     CancelTokenPtr token;
-    Executor* resumeOn = nullptr; // for wall-clock waits awaited off the main thread
-    double target = 0;            // engine time or wall deadline
+    ExecutorPtr resumeOn; // for wall-clock waits awaited off the main thread
+    double target = 0;    // engine time or wall deadline
     std::function<bool()> predicate;
     bool* cancelledFlag = nullptr;
     long long frameAdded = 0;
 };
 
-void AddWait(WaitEntry entry);
+// False when the runtime is shutting down or gone: the wait is not registered,
+// the cancelled flag is set and the awaiter must not suspend.
+bool AddWait(WaitEntry entry);
 
 struct FrameAwaiterBase {
     bool cancelled = false;
@@ -298,58 +354,78 @@ struct FrameAwaiterBase {
 
 struct NextFrameAwaiter : detail::FrameAwaiterBase {
     bool await_ready() const noexcept { return false; }
-    template <typename P> void await_suspend(std::coroutine_handle<P> h) {
-        detail::AddWait({detail::WaitKind::NextFrame, h, detail::TokenOf(h), nullptr, 0, {}, &cancelled, 0});
+    template <typename P> bool await_suspend(std::coroutine_handle<P> h) {
+        return detail::AddWait(
+            {detail::WaitKind::NextFrame, h, detail::TokenOf(h), nullptr, 0, {}, &cancelled, 0});
     }
 };
 
 struct EndOfFrameAwaiter : detail::FrameAwaiterBase {
     bool await_ready() const noexcept { return false; }
-    template <typename P> void await_suspend(std::coroutine_handle<P> h) {
-        detail::AddWait({detail::WaitKind::EndOfFrame, h, detail::TokenOf(h), nullptr, 0, {}, &cancelled, 0});
+    template <typename P> bool await_suspend(std::coroutine_handle<P> h) {
+        return detail::AddWait(
+            {detail::WaitKind::EndOfFrame, h, detail::TokenOf(h), nullptr, 0, {}, &cancelled, 0});
     }
 };
 
 struct WaitForSecondsAwaiter : detail::FrameAwaiterBase {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    template <typename P> void await_suspend(std::coroutine_handle<P> h) {
-        detail::AddWait({detail::WaitKind::Seconds, h, detail::TokenOf(h), nullptr, seconds, {}, &cancelled, 0});
+    template <typename P> bool await_suspend(std::coroutine_handle<P> h) {
+        return detail::AddWait(
+            {detail::WaitKind::Seconds, h, detail::TokenOf(h), nullptr, seconds, {}, &cancelled, 0});
     }
 };
 
 struct WaitUntilAwaiter : detail::FrameAwaiterBase {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
-    template <typename P> void await_suspend(std::coroutine_handle<P> h) {
-        detail::AddWait(
-            {detail::WaitKind::Until, h, detail::TokenOf(h), nullptr, 0, std::move(predicate), &cancelled, 0});
+    template <typename P> bool await_suspend(std::coroutine_handle<P> h) {
+        return detail::AddWait({detail::WaitKind::Until, h, detail::TokenOf(h), nullptr, 0,
+                                std::move(predicate), &cancelled, 0});
     }
 };
 
 struct DelayAwaiter : detail::FrameAwaiterBase {
     double milliseconds;
     bool await_ready() const noexcept { return false; }
-    template <typename P> void await_suspend(std::coroutine_handle<P> h) {
-        detail::AddWait({detail::WaitKind::WallDeadline, h, detail::TokenOf(h), Executor::Current(), milliseconds,
-                         {}, &cancelled, 0});
+    template <typename P> bool await_suspend(std::coroutine_handle<P> h) {
+        return detail::AddWait({detail::WaitKind::WallDeadline,
+                                h,
+                                detail::TokenOf(h),
+                                Executor::Current(),
+                                milliseconds,
+                                {},
+                                &cancelled,
+                                0});
     }
 };
 
 // Resumes in the routine phase of the next frame.
-inline NextFrameAwaiter NextFrame() { return {}; }
+inline NextFrameAwaiter NextFrame() {
+    return {};
+}
 // Resumes after this frame's LateUpdate.
-inline EndOfFrameAwaiter WaitForEndOfFrame() { return {}; }
+inline EndOfFrameAwaiter WaitForEndOfFrame() {
+    return {};
+}
 // Resumes on the first later frame whose engine time reaches now + seconds.
-inline WaitForSecondsAwaiter WaitForSeconds(double seconds) { return {{}, seconds}; }
+inline WaitForSecondsAwaiter WaitForSeconds(double seconds) {
+    return {{}, seconds};
+}
 // Resumes on the first later frame on which the predicate holds (at once if it holds now).
-inline WaitUntilAwaiter WaitUntil(std::function<bool()> predicate) { return {{}, std::move(predicate)}; }
+inline WaitUntilAwaiter WaitUntil(std::function<bool()> predicate) {
+    return {{}, std::move(predicate)};
+}
 // Wall-clock delay, measured on the runtime's clock (the manual clock in tests),
 // checked once a frame; resumes on the context that awaited.
-inline DelayAwaiter Delay(double milliseconds) { return {{}, milliseconds}; }
+inline DelayAwaiter Delay(double milliseconds) {
+    return {{}, milliseconds};
+}
 
 // ---- Pool work ----
 
+// The current runtime's pool; throws std::logic_error without a runtime.
 Executor& PoolExecutor();
 
 template <typename F> auto RunOnPool(F fn) {
@@ -359,9 +435,9 @@ template <typename F> auto RunOnPool(F fn) {
         std::optional<std::conditional_t<std::is_void_v<R>, char, R>> result;
         std::exception_ptr error;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) {
-            Executor* back = Executor::Current();
-            PoolExecutor().Post([this, h, back] {
+        bool await_suspend(std::coroutine_handle<> h) {
+            ExecutorPtr back = Executor::Current();
+            bool posted = PoolExecutor().Post([this, h, back] {
                 try {
                     if constexpr (std::is_void_v<R>) {
                         fn();
@@ -374,6 +450,10 @@ template <typename F> auto RunOnPool(F fn) {
                 }
                 detail::ResumeOn(back, h);
             });
+            if (posted)
+                return true; // from here the work may already have resumed h: touch nothing
+            error = std::make_exception_ptr(OperationCanceled());
+            return false;
         }
         R await_resume() {
             if (error)

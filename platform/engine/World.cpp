@@ -9,6 +9,7 @@
 namespace Engine {
 
 World& CurrentWorld() {
+    ENGINE_CHECK_MAIN_THREAD("World");
     auto* runtime = Runtime::Current();
     if (!runtime)
         throw std::logic_error("No runtime: scenes and objects need a running Runtime.");
@@ -17,13 +18,19 @@ World& CurrentWorld() {
 
 Scene::~Scene() = default;
 
-GameObject* Scene::CreateObject(std::string name) { return GameObject::Create(std::move(name), *this); }
+GameObject* Scene::CreateObject(std::string name) {
+    return GameObject::Create(std::move(name), *this);
+}
 
 World::World() = default;
 
-World::~World() = default;
+// The objects go first: their components clear their entries in the lists.
+World::~World() {
+    scenes.clear();
+}
 
 Scene& World::CreateScene(std::string name, int buildIndex) {
+    ENGINE_CHECK_MAIN_THREAD("World");
     scenes.push_back(std::make_unique<Scene>(nextHandle++, std::move(name), buildIndex));
     Scene& scene = *scenes.back();
     if (!activeScene)
@@ -92,6 +99,7 @@ void World::MoveToScene(GameObject* object, Scene& scene) {
 }
 
 GameObject* World::Find(const std::string& name) const {
+    ENGINE_CHECK_MAIN_THREAD("World");
     std::function<GameObject*(GameObject*)> search = [&](GameObject* o) -> GameObject* {
         if (!o->activeInHierarchy())
             return nullptr;
@@ -109,16 +117,72 @@ GameObject* World::Find(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+std::uint32_t SlotOf(std::size_t index) {
+    return static_cast<std::uint32_t>(index);
+}
+} // namespace
+
 void World::OnComponentEnabled(Component* c) {
-    if (!c->listed) {
-        c->listed = true;
-        active.emplace_back(c);
+    if (c->activeSlot == Component::kNotListed) {
+        c->listedIn = this;
+        c->activeSlot = SlotOf(active.size());
+        active.push_back(c);
+        if (c->overridesUpdate) {
+            c->updateSlot = SlotOf(updating.size());
+            updating.push_back(c);
+        }
+        if (c->overridesLateUpdate) {
+            c->lateUpdateSlot = SlotOf(lateUpdating.size());
+            lateUpdating.push_back(c);
+        }
     }
     if (!c->started)
         toStart.emplace_back(c);
 }
 
-void World::OnComponentDisabled(Component*) { activeDirty = true; }
+void World::OnComponentDisabled(Component*) {
+    activeDirty = true;
+}
+
+void World::Unlist(Component* c) {
+    if (c->activeSlot != Component::kNotListed)
+        active[c->activeSlot] = nullptr;
+    if (c->updateSlot != Component::kNotListed)
+        updating[c->updateSlot] = nullptr;
+    if (c->lateUpdateSlot != Component::kNotListed)
+        lateUpdating[c->lateUpdateSlot] = nullptr;
+    c->activeSlot = c->updateSlot = c->lateUpdateSlot = Component::kNotListed;
+    c->listedIn = nullptr;
+    activeDirty = true;
+}
+
+void World::CompactLists() {
+    // Disabled components leave every list here, never mid-pass; those that
+    // re-enable are appended again.
+    for (Component*& c : active)
+        if (c && (!c->enabledCalled || c->destroyed)) {
+            if (c->updateSlot != Component::kNotListed)
+                updating[c->updateSlot] = nullptr;
+            if (c->lateUpdateSlot != Component::kNotListed)
+                lateUpdating[c->lateUpdateSlot] = nullptr;
+            c->activeSlot = c->updateSlot = c->lateUpdateSlot = Component::kNotListed;
+            c->listedIn = nullptr;
+            c = nullptr;
+        }
+    auto compact = [](std::vector<Component*>& list, std::uint32_t Component::*slot) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (Component* c = list[i]) {
+                c->*slot = SlotOf(kept);
+                list[kept++] = c;
+            }
+        list.resize(kept);
+    };
+    compact(active, &Component::activeSlot);
+    compact(updating, &Component::updateSlot);
+    compact(lateUpdating, &Component::lateUpdateSlot);
+}
 
 void World::StartAndUpdate() {
     // Start runs for components enabled before this pass; ones enabled by a
@@ -139,9 +203,11 @@ void World::StartAndUpdate() {
             Debug::LogException(std::current_exception());
         }
     }
-    const std::size_t count = active.size();
+    if (toStart.empty() && toStart.capacity() < starting.capacity())
+        toStart.swap(starting); // keep the storage for the next frame
+    const std::size_t count = updating.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = active[i].Get();
+        Component* c = updating[i];
         if (!c || !c->enabledCalled || !c->started || c->destroyed)
             continue;
         try {
@@ -149,13 +215,19 @@ void World::StartAndUpdate() {
         } catch (...) {
             Debug::LogException(std::current_exception());
         }
+        // Still listed (not freed by its own Update) and its class has no Update of its own.
+        if (updating[i] == c && !c->overridesUpdate) {
+            updating[i] = nullptr;
+            c->updateSlot = Component::kNotListed;
+            activeDirty = true;
+        }
     }
 }
 
 void World::LateUpdate() {
-    const std::size_t count = active.size();
+    const std::size_t count = lateUpdating.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = active[i].Get();
+        Component* c = lateUpdating[i];
         if (!c || !c->enabledCalled || !c->started || c->destroyed)
             continue;
         try {
@@ -163,41 +235,46 @@ void World::LateUpdate() {
         } catch (...) {
             Debug::LogException(std::current_exception());
         }
+        if (lateUpdating[i] == c && !c->overridesLateUpdate) {
+            lateUpdating[i] = nullptr;
+            c->lateUpdateSlot = Component::kNotListed;
+            activeDirty = true;
+        }
     }
 }
 
 void World::ProcessDestroys() {
-    auto components = std::move(destroyComponents);
-    destroyComponents.clear();
-    for (auto& ref : components)
-        if (auto* c = ref.Get())
-            GameObject::DestroyImmediate(c);
-    auto objects = std::move(destroyObjects);
-    destroyObjects.clear();
-    for (auto& ref : objects)
-        if (auto* o = ref.Get())
-            o->DestroyNow();
-    // Disabled components are dropped from the update list only here, never mid-pass.
+    if (!destroyComponents.empty()) {
+        auto components = std::move(destroyComponents);
+        destroyComponents.clear();
+        for (auto& ref : components)
+            if (auto* c = ref.Get())
+                GameObject::DestroyImmediate(c);
+    }
+    if (!destroyObjects.empty()) {
+        auto objects = std::move(destroyObjects);
+        destroyObjects.clear();
+        for (auto& ref : objects)
+            if (auto* o = ref.Get())
+                o->DestroyNow();
+    }
     if (activeDirty) {
-        std::erase_if(active, [](const Ref<Component>& r) {
-            Component* c = r.Get();
-            if (c && c->enabledCalled && !c->destroyed)
-                return false;
-            if (c)
-                c->listed = false;
-            return true;
-        });
+        CompactLists();
         activeDirty = false;
     }
 }
 
-void World::QueueDestroy(GameObject* object) { destroyObjects.emplace_back(object); }
-void World::QueueDestroy(Component* component) { destroyComponents.emplace_back(component); }
+void World::QueueDestroy(GameObject* object) {
+    destroyObjects.emplace_back(object);
+}
+void World::QueueDestroy(Component* component) {
+    destroyComponents.emplace_back(component);
+}
 
 void World::BroadcastApplicationPause(bool paused) {
     const std::size_t count = active.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (auto* c = active[i].Get(); c && c->enabledCalled) {
+        if (auto* c = active[i]; c && c->enabledCalled) {
             try {
                 c->OnApplicationPause(paused);
             } catch (...) {
@@ -209,7 +286,7 @@ void World::BroadcastApplicationPause(bool paused) {
 void World::BroadcastApplicationQuit() {
     const std::size_t count = active.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (auto* c = active[i].Get(); c && c->enabledCalled) {
+        if (auto* c = active[i]; c && c->enabledCalled) {
             try {
                 c->OnApplicationQuit();
             } catch (...) {
@@ -221,7 +298,12 @@ void World::BroadcastApplicationQuit() {
 void World::DestroyAll() {
     while (!scenes.empty())
         DestroyScene(*scenes.back());
+    for (Component* c : active)
+        if (c)
+            c->activeSlot = c->updateSlot = c->lateUpdateSlot = Component::kNotListed, c->listedIn = nullptr;
     active.clear();
+    updating.clear();
+    lateUpdating.clear();
     toStart.clear();
     destroyObjects.clear();
     destroyComponents.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The loaded scenes and their objects, and the component lifecycle that the
-// runtime's frame phases drive. Owned by the Runtime.
+// runtime's frame phases drive. Owned by the Runtime; main thread only (debug
+// builds check).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,12 +10,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MainThread.h"
 
 namespace Engine {
 
 class Scene {
 public:
-    Scene(int handle, std::string name, int buildIndex) : handle(handle), sceneName(std::move(name)), index(buildIndex) {}
+    Scene(int handle, std::string name, int buildIndex)
+        : handle(handle), sceneName(std::move(name)), index(buildIndex) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -57,6 +60,7 @@ public:
 
     // Every component of type T in the loaded scenes (active ones only unless asked).
     template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        ENGINE_CHECK_MAIN_THREAD("World");
         std::vector<T*> out;
         for (auto& s : scenes)
             for (auto& root : s->roots)
@@ -88,12 +92,17 @@ private:
     void OnComponentDisabled(Component* c);
     void QueueDestroy(GameObject* object);
     void QueueDestroy(Component* component);
+    // A component leaving memory: its list entries become null.
+    void Unlist(Component* c);
+    void CompactLists();
 
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
     Scene* dontDestroyScene = nullptr;
     int nextHandle = 1;
-    std::vector<Ref<Component>> active;   // enabled components in active objects, in enable order
+    std::vector<Component*> active;       // enabled components in active objects, in enable order
+    std::vector<Component*> updating;     // those of them whose class overrides Update
+    std::vector<Component*> lateUpdating; // ... and LateUpdate
     std::vector<Ref<Component>> toStart;  // enabled since the last Start pass
     std::vector<Ref<GameObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;

@@ -124,7 +124,9 @@ struct Operation {
     HttpRequest request;
     HttpResponse response;
     std::coroutine_handle<> handle;
-    Engine::Executor* executor = nullptr;
+    // Shared with the runtime that awaited: closed at its shutdown, so a late
+    // answer is dropped instead of resuming through freed memory.
+    Engine::ExecutorPtr executor;
 
     // Network thread only.
     CURL* easy = nullptr;
@@ -144,13 +146,17 @@ struct Operation {
 using OperationPtr = std::shared_ptr<Operation>;
 
 // Hands the coroutine back to the context that awaited; after this the
-// operation belongs to the resumed coroutine.
+// operation belongs to the resumed coroutine. When that context has closed
+// (its runtime shut down) nobody can await the answer any more: the request's
+// own frame, suspended in SendAsync, is freed here instead.
 void Resume(const OperationPtr& op) {
     auto handle = op->handle;
-    if (auto* executor = op->executor)
-        executor->Post([handle] { handle.resume(); });
-    else
+    if (auto executor = std::move(op->executor)) {
+        if (!executor->Post([handle] { handle.resume(); }))
+            handle.destroy();
+    } else {
         handle.resume();
+    }
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -508,10 +514,6 @@ void HttpClient::Shutdown() {
             std::lock_guard lock(impl->mutex);
             --impl->pending;
         }
-        // Without a runtime the executor that awaited is gone with it (only at
-        // process exit); resuming there would touch freed memory.
-        if (op->executor && !Engine::Runtime::Current())
-            continue;
         Resume(op);
     }
 }

@@ -17,9 +17,11 @@
 // callers log them through UrlWithoutQuery.
 //
 // Lifetime: Shutdown (and the destructor) complete every pending request with
-// HttpError::Canceled, posting the resumptions to their executors. Shut a client
-// down before the runtime whose threads await it goes away; Default() lives for
-// the process, so the application shuts it down before it destroys its runtime.
+// HttpError::Canceled, posting the resumptions to their executors. A request
+// holds the executor that awaited it (shared, never a raw pointer): when that
+// runtime has shut down, its answer is dropped and the request's frame freed.
+// Default() lives for the process; the application still shuts it down before
+// it destroys its runtime, so nothing it awaits is left unanswered.
 #include <chrono>
 #include <cstddef>
 #include <memory>

@@ -20,10 +20,10 @@ using Framework::Input::InputSystem;
 void UIWindowHeaderDrag::OnEnable() {
     if (!Framework::ServiceRegistry::IsApplicationPlaying())
         return;
-    inputSystem = Framework::Services::TryGet<InputSystem>();
-    inputSystemLife = inputSystem ? inputSystem->LifeToken() : std::weak_ptr<void>();
+    auto* found = Framework::Services::TryGet<InputSystem>();
+    inputSystem = found ? found->GetWeakPtr() : nullptr;
     cameraSystem = Framework::Services::TryGet<Framework::ICameraSystem>();
-    if (!inputSystem) {
+    if (!found) {
         Engine::Debug::LogError("UIWindowHeaderDrag requires the InputSystem to be active.");
         Engine::GameObject::Destroy(this);
         return;
@@ -46,7 +46,7 @@ void UIWindowHeaderDrag::OnDestroy() {
 }
 
 InputSystem* UIWindowHeaderDrag::Input() const {
-    return inputSystemLife.expired() ? nullptr : inputSystem;
+    return inputSystem.Get();
 }
 
 void UIWindowHeaderDrag::SetPointersLocked(Framework::Input::InputSource* source, bool locked) {

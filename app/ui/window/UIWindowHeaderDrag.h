@@ -18,6 +18,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/framework/input/InputSource.h"
@@ -81,8 +82,7 @@ private:
     bool watchForDrag = false;
     bool dragging = false;
     Framework::ICameraSystem* cameraSystem = nullptr;
-    Framework::Input::InputSystem* inputSystem = nullptr;
-    std::weak_ptr<void> inputSystemLife;
+    Engine::WeakPtr<Framework::Input::InputSystem> inputSystem;
     std::shared_ptr<Framework::Input::Controller> interactingController;
 };
 

@@ -9,15 +9,13 @@ void GlobalInputListener::RegisterWithInputSystem() {
     if (!system)
         return;
     system->RegisterHandler(this);
-    registeredWith = system;
-    registeredLife = system->LifeToken();
+    registeredWith = system->GetWeakPtr();
 }
 
 void GlobalInputListener::UnregisterFromInputSystem() {
     if (IsRegistered())
         registeredWith->UnregisterHandler(this);
-    registeredWith = nullptr;
-    registeredLife.reset();
+    registeredWith.Reset();
 }
 
 } // namespace Framework::Input

@@ -26,15 +26,14 @@ public:
     void OnDisable() override { UnregisterFromInputSystem(); }
     void OnDestroy() override { UnregisterFromInputSystem(); }
 
-    bool IsRegistered() const { return registeredWith != nullptr && !registeredLife.expired(); }
+    bool IsRegistered() const { return static_cast<bool>(registeredWith); }
 
 protected:
     void RegisterWithInputSystem();
     void UnregisterFromInputSystem();
 
 private:
-    InputSystem* registeredWith = nullptr;
-    std::weak_ptr<void> registeredLife;
+    Engine::WeakPtr<InputSystem> registeredWith;
 };
 
 } // namespace Framework::Input

@@ -36,6 +36,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputEventData.h"
@@ -50,8 +51,8 @@ public:
     ~InputSystem() override;
 
     static InputSystem* Current();
-    // Expires when this input system is destroyed; lets listeners unregister safely.
-    std::weak_ptr<void> LifeToken() const { return life; }
+    // Reads as null once this input system is destroyed; lets listeners unregister safely.
+    Engine::WeakPtr<InputSystem> GetWeakPtr() const { return weakFactory.GetWeakPtr(); }
 
     // The profile's actions (DefaultInputActions() unless replaced).
     const std::vector<InputAction>& InputActions() const { return actions; }
@@ -117,13 +118,13 @@ private:
     template <typename H, typename Call> void Dispatch(BaseInputEventData& data, Call call);
     bool IsListed(std::uint64_t serial) const;
 
-    std::shared_ptr<int> life = std::make_shared<int>(0);
     std::vector<InputAction> actions;
     std::vector<std::shared_ptr<InputSource>> sources;
     std::vector<std::shared_ptr<Controller>> controllers;
     std::vector<Listener> listeners;
     std::uint64_t nextSerial = 1;
     std::uint32_t nextSourceId = 1;
+    Engine::WeakPtrFactory<InputSystem> weakFactory{this}; // last: handles go first
 };
 
 } // namespace Framework::Input

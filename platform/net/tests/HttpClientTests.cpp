@@ -83,7 +83,7 @@ Engine::Task<HttpResponse> SendAndNoteThread(HttpClient& client, HttpRequest req
 Engine::Task<void> SendOnPool(HttpClient& client, HttpRequest request, Engine::Executor* pool,
                               std::atomic<bool>& resumedOnPool, std::string& body, std::atomic<bool>& done) {
     auto response = co_await client.SendAsync(std::move(request));
-    resumedOnPool = Engine::Executor::Current() == pool;
+    resumedOnPool = Engine::Executor::IsCurrent(pool);
     body = response.body.ToString();
     done = true;
 }
