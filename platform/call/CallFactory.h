@@ -1,0 +1,38 @@
+#pragma once
+// The call factory over a media engine: each call gets an engine of its own
+// from the given maker (its send mute is that call's). Main thread only.
+#include <functional>
+#include <memory>
+
+#include "platform/call/ICallFactory.h"
+#include "platform/call/IMediaEngine.h"
+
+namespace Call {
+
+class CallFactory final : public ICallFactory {
+public:
+    using EngineMaker = std::function<std::shared_ptr<IMediaEngine>()>;
+
+    explicit CallFactory(EngineMaker makeEngine);
+    // Calls over loopback media engines (see LoopbackMediaEngine.h).
+    static std::unique_ptr<CallFactory> Loopback();
+
+    bool IsInitialized() const override { return initialized; }
+    void Initialize(std::function<void()> onSuccess, std::function<void(const std::string&)> onFailure) override;
+    void SetLogLevel(CallLogLevel level) override { logLevel = level; }
+    CallLogLevel LogLevel() const override { return logLevel; }
+    std::string DefaultVideoDevice() const override;
+    std::unique_ptr<ICall> CreateCall(const NetworkConfig& config, std::shared_ptr<INetwork> network) override;
+
+    // The engine of the last call made (tests reach the loopback engine through it).
+    std::shared_ptr<IMediaEngine> LastEngine() const { return lastEngine; }
+
+private:
+    EngineMaker makeEngine;
+    std::shared_ptr<IMediaEngine> probe;
+    std::shared_ptr<IMediaEngine> lastEngine;
+    CallLogLevel logLevel = CallLogLevel::Warning;
+    bool initialized = false;
+};
+
+} // namespace Call

@@ -1,0 +1,304 @@
+#include "platform/call/ConferenceCall.h"
+
+#include <variant>
+
+#include "platform/call/CallSignal.h"
+#include "platform/call/SignalingFrame.h"
+#include "platform/engine/Debug.h"
+
+namespace Call {
+
+const char* ToString(CallEventType type) {
+    switch (type) {
+    case CallEventType::Invalid:
+        return "Invalid";
+    case CallEventType::WaitForIncomingCall:
+        return "WaitForIncomingCall";
+    case CallEventType::ListeningFailed:
+        return "ListeningFailed";
+    case CallEventType::ConnectionFailed:
+        return "ConnectionFailed";
+    case CallEventType::CallAccepted:
+        return "CallAccepted";
+    case CallEventType::CallEnded:
+        return "CallEnded";
+    case CallEventType::FrameUpdate:
+        return "FrameUpdate";
+    case CallEventType::Message:
+        return "Message";
+    case CallEventType::ConfigurationComplete:
+        return "ConfigurationComplete";
+    case CallEventType::ConfigurationFailed:
+        return "ConfigurationFailed";
+    }
+    return "Unknown";
+}
+
+struct TextReport {
+    std::string text;
+    bool reliable = true;
+};
+
+// What a peer connection reported, tagged with the peer it came from.
+struct ConferenceCall::Report {
+    ConnectionId id;
+    std::uint64_t serial = 0;
+    std::variant<SessionDescription, IceCandidate, PeerState, TextReport, std::shared_ptr<const VideoFrame>> what;
+};
+
+// The observer of one peer connection: queues, never calls into the call.
+class ConferenceCall::Sink final : public IPeerObserver {
+public:
+    Sink(std::shared_ptr<Engine::Mailbox<Report>> box, ConnectionId id, std::uint64_t serial)
+        : box(std::move(box)), id(id), serial(serial) {}
+
+    void OnLocalDescription(SessionDescription description) override { Push(std::move(description)); }
+    void OnLocalCandidate(IceCandidate candidate) override { Push(std::move(candidate)); }
+    void OnStateChanged(PeerState state) override { Push(state); }
+    void OnText(std::string text, bool reliable) override { Push(TextReport{std::move(text), reliable}); }
+    void OnFrame(std::shared_ptr<const VideoFrame> frame) override { Push(std::move(frame)); }
+
+private:
+    template <typename T> void Push(T value) { box->Push(Report{id, serial, std::move(value)}); }
+    std::shared_ptr<Engine::Mailbox<Report>> box;
+    ConnectionId id;
+    std::uint64_t serial;
+};
+
+ConferenceCall::ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> network,
+                               std::shared_ptr<IMediaEngine> engine)
+    : config(std::move(config)), network(std::move(network)), engine(std::move(engine)),
+      reports(std::make_shared<Engine::Mailbox<Report>>()) {}
+
+ConferenceCall::~ConferenceCall() {
+    *alive = false;
+    Dispose();
+}
+
+void ConferenceCall::Configure(const MediaConfig& config) {
+    if (disposed)
+        return;
+    media = config;
+    pending.push_back({CallEventType::ConfigurationComplete});
+}
+
+void ConferenceCall::Listen(const std::string& address) {
+    if (disposed)
+        return;
+    network->StartServer(address);
+}
+
+bool ConferenceCall::Raise(CallEventArgs args) {
+    std::weak_ptr<bool> token = alive;
+    CallEvent.Invoke(args);
+    auto still = token.lock();
+    return still && *still && !disposed;
+}
+
+void ConferenceCall::Update() {
+    if (disposed)
+        return;
+    std::weak_ptr<bool> token = alive;
+    auto gone = [&token, this] {
+        auto still = token.lock();
+        return !still || !*still || disposed;
+    };
+
+    auto early = std::move(pending);
+    pending.clear();
+    for (auto& args : early)
+        if (!Raise(std::move(args)))
+            return;
+
+    network->Update();
+    if (gone())
+        return;
+    NetworkEvent event;
+    while (network->Dequeue(event)) {
+        HandleNetworkEvent(event);
+        if (gone())
+            return;
+    }
+    auto box = reports;
+    for (auto& report : box->TakeAll()) {
+        HandleReport(report);
+        if (gone())
+            return;
+    }
+    network->Flush();
+}
+
+void ConferenceCall::HandleNetworkEvent(NetworkEvent& event) {
+    switch (event.type) {
+    case NetEventType::ServerInitialized:
+        listening = true;
+        serverConnection = event.connectionId;
+        Raise({CallEventType::WaitForIncomingCall, event.connectionId});
+        break;
+    case NetEventType::ServerInitFailed:
+        listening = false;
+        Raise({CallEventType::ListeningFailed, event.connectionId, "The signaling server refused to listen."});
+        break;
+    case NetEventType::ServerClosed:
+        if (!listening)
+            break;
+        listening = false;
+        serverConnection = ConnectionId::Invalid();
+        Raise({CallEventType::ListeningFailed, ConnectionId::Invalid(), "The signaling server closed the room."});
+        break;
+    case NetEventType::NewConnection:
+        if (event.connectionId.IsValid() && event.connectionId != serverConnection)
+            CreatePeer(event.connectionId, !event.data.empty() && event.data[0] == 1);
+        break;
+    case NetEventType::ConnectionFailed:
+        Raise({CallEventType::ConnectionFailed, event.connectionId, "The signaling connection failed."});
+        break;
+    case NetEventType::Disconnected:
+        EndPeer(event.connectionId);
+        break;
+    case NetEventType::ReliableMessageReceived: {
+        auto peer = peers.find(event.connectionId);
+        if (peer == peers.end())
+            break;
+        // Anything but a call signal is the application's, which reads the network itself.
+        auto signal = CallSignal::Decode(event.data);
+        if (!signal)
+            break;
+        if (auto* description = std::get_if<SessionDescription>(&*signal))
+            peer->second.connection->SetRemoteDescription(*description);
+        else
+            peer->second.connection->AddRemoteCandidate(std::get<IceCandidate>(*signal));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ConferenceCall::CreatePeer(ConnectionId id, bool offers) {
+    if (peers.count(id) != 0)
+        return;
+    const std::uint64_t serial = nextSerial++;
+    auto connection =
+        engine->CreatePeerConnection({media, config.IceServers}, std::make_shared<Sink>(reports, id, serial));
+    if (!connection) {
+        Engine::Debug::LogError("The media engine could not create a peer connection for " + id.ToString() + ".");
+        return;
+    }
+    auto& peer = peers[id];
+    peer.connection = std::move(connection);
+    peer.serial = serial;
+    peer.offers = offers;
+    if (auto volume = volumes.find(id); volume != volumes.end())
+        peer.connection->SetVolume(volume->second);
+    if (offers)
+        peer.connection->CreateOffer();
+}
+
+void ConferenceCall::EndPeer(ConnectionId id) {
+    auto it = peers.find(id);
+    if (it == peers.end())
+        return;
+    const bool accepted = it->second.accepted;
+    auto connection = std::move(it->second.connection);
+    peers.erase(it);
+    volumes.erase(id);
+    connection->Close();
+    if (accepted)
+        Raise({CallEventType::CallEnded, id});
+}
+
+void ConferenceCall::SendSignal(ConnectionId id, const std::vector<std::uint8_t>& bytes) {
+    network->SendData(id, bytes.data(), 0, bytes.size(), true);
+}
+
+void ConferenceCall::HandleReport(Report& report) {
+    auto it = peers.find(report.id);
+    if (it == peers.end() || it->second.serial != report.serial)
+        return; // a peer that has ended since
+    Peer& peer = it->second;
+    if (auto* description = std::get_if<SessionDescription>(&report.what)) {
+        SendSignal(report.id, CallSignal::Encode(*description));
+    } else if (auto* candidate = std::get_if<IceCandidate>(&report.what)) {
+        SendSignal(report.id, CallSignal::Encode(*candidate));
+    } else if (auto* state = std::get_if<PeerState>(&report.what)) {
+        switch (*state) {
+        case PeerState::Connected:
+            if (!peer.accepted) {
+                peer.accepted = true;
+                Raise({CallEventType::CallAccepted, report.id});
+            }
+            break;
+        case PeerState::Failed:
+            if (peer.offers && peer.restarts < config.MaxIceRestartCount) {
+                ++peer.restarts;
+                peer.connection->CreateOffer();
+            } else {
+                EndPeer(report.id);
+            }
+            break;
+        case PeerState::Closed:
+            EndPeer(report.id);
+            break;
+        default:
+            break;
+        }
+    } else if (auto* text = std::get_if<TextReport>(&report.what)) {
+        CallEventArgs args{CallEventType::Message, report.id, std::move(text->text)};
+        args.Reliable = text->reliable;
+        Raise(std::move(args));
+    } else {
+        CallEventArgs args{CallEventType::FrameUpdate, report.id};
+        args.Frame = std::get<std::shared_ptr<const VideoFrame>>(report.what);
+        Raise(std::move(args));
+    }
+}
+
+bool ConferenceCall::Send(std::string_view text, bool reliable, ConnectionId id) {
+    if (disposed)
+        return false;
+    bool sent = false;
+    for (auto& [peerId, peer] : peers)
+        if (peer.accepted && (!id.IsValid() || peerId == id))
+            sent = peer.connection->SendText(text, reliable) || sent;
+    return sent;
+}
+
+void ConferenceCall::SetVolume(double volume, ConnectionId id) {
+    if (disposed)
+        return;
+    volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    volumes[id] = volume;
+    if (auto it = peers.find(id); it != peers.end())
+        it->second.connection->SetVolume(volume);
+}
+
+void ConferenceCall::SetMute(bool value) {
+    if (disposed)
+        return;
+    muted = value;
+    engine->SetSendMute(value);
+}
+
+std::vector<ConnectionId> ConferenceCall::AcceptedConnections() const {
+    std::vector<ConnectionId> out;
+    for (auto& [id, peer] : peers)
+        if (peer.accepted)
+            out.push_back(id);
+    return out;
+}
+
+void ConferenceCall::Dispose() {
+    if (disposed)
+        return;
+    disposed = true;
+    reports->Close();
+    for (auto& [id, peer] : peers)
+        peer.connection->Close();
+    peers.clear();
+    pending.clear();
+    if (network)
+        network->Dispose();
+}
+
+} // namespace Call

@@ -1,0 +1,114 @@
+#include "tools/signalserver/CommandLine.h"
+
+#include <charconv>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+
+
+namespace SignalServer {
+
+namespace {
+
+std::uint16_t ParsePort(const std::string& text) {
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value > 65535)
+        throw std::invalid_argument("not a port: " + text);
+    return static_cast<std::uint16_t>(value);
+}
+
+// "ws://127.0.0.1:9100/" or "wss://host:port/": where a client is told to connect.
+void ApplyListenUrl(ServerOptions& options, const std::string& url) {
+    std::string rest;
+    if (url.starts_with("ws://")) {
+        options.tls = false;
+        rest = url.substr(5);
+    } else if (url.starts_with("wss://")) {
+        options.tls = true;
+        rest = url.substr(6);
+    } else {
+        throw std::invalid_argument("--listen needs a ws:// or wss:// address: " + url);
+    }
+    rest = rest.substr(0, rest.find('/'));
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos)
+        throw std::invalid_argument("--listen needs an address with a port: " + url);
+    options.host = rest.substr(0, colon);
+    options.port = ParsePort(rest.substr(colon + 1));
+}
+
+} // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--host")
+            options.server.host = value();
+        else if (arg == "--port")
+            options.server.port = ParsePort(value());
+        else if (arg == "--listen")
+            ApplyListenUrl(options.server, value());
+        else if (arg == "--tls")
+            options.server.tls = true;
+        else if (arg == "--cert")
+            options.server.certificateFile = value();
+        else if (arg == "--key")
+            options.server.keyFile = value();
+        else if (arg == "--data")
+            options.server.dataDir = value();
+        else
+            throw std::invalid_argument("unknown option: " + arg);
+    }
+    return options;
+}
+
+std::string Usage() {
+    return "usage: corvane-signalserver [--listen ws://HOST:PORT/ | --host HOST --port PORT] [--tls]\n"
+           "                            [--cert FILE --key FILE] [--data DIR]\n"
+           "  --listen  the address clients are given (wss:// turns TLS on); port 0 picks a free one\n"
+           "  --tls     serve TLS; without --cert/--key a self-signed pair is made in --data\n";
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::function<void()>& waitForStop) {
+    Options options;
+    try {
+        options = ParseOptions(args);
+    } catch (const std::invalid_argument& e) {
+        err << "corvane-signalserver: " << e.what() << "\n" << Usage();
+        return 2;
+    }
+    if (options.help) {
+        out << Usage();
+        return 0;
+    }
+    auto logMutex = std::make_shared<std::mutex>();
+    options.server.log = [&err, logMutex](const std::string& line) {
+        std::lock_guard lock(*logMutex);
+        err << "signalserver: " << line << std::endl;
+    };
+    Server server(options.server);
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        err << "corvane-signalserver: " << e.what() << std::endl;
+        return 1;
+    }
+    out << "corvane-signalserver listening on " << server.Url() << std::endl;
+    if (!server.CertificateFile().empty())
+        out << "certificate: " << server.CertificateFile() << std::endl;
+    waitForStop();
+    server.Stop();
+    return 0;
+}
+
+} // namespace SignalServer
