@@ -34,6 +34,18 @@ const char* ToString(CallEventType type) {
     return "Unknown";
 }
 
+namespace {
+
+CallEventArgs Args(CallEventType type, ConnectionId id = ConnectionId::Invalid(), std::string text = {}) {
+    CallEventArgs args;
+    args.Type = type;
+    args.ConnectionId = id;
+    args.Text = std::move(text);
+    return args;
+}
+
+} // namespace
+
 struct TextReport {
     std::string text;
     bool reliable = true;
@@ -79,7 +91,7 @@ void ConferenceCall::Configure(const MediaConfig& config) {
     if (disposed)
         return;
     media = config;
-    pending.push_back({CallEventType::ConfigurationComplete});
+    pending.push_back(Args(CallEventType::ConfigurationComplete));
 }
 
 void ConferenceCall::Listen(const std::string& address) {
@@ -133,25 +145,25 @@ void ConferenceCall::HandleNetworkEvent(NetworkEvent& event) {
     case NetEventType::ServerInitialized:
         listening = true;
         serverConnection = event.connectionId;
-        Raise({CallEventType::WaitForIncomingCall, event.connectionId});
+        Raise(Args(CallEventType::WaitForIncomingCall, event.connectionId));
         break;
     case NetEventType::ServerInitFailed:
         listening = false;
-        Raise({CallEventType::ListeningFailed, event.connectionId, "The signaling server refused to listen."});
+        Raise(Args(CallEventType::ListeningFailed, event.connectionId, "The signaling server refused to listen."));
         break;
     case NetEventType::ServerClosed:
         if (!listening)
             break;
         listening = false;
         serverConnection = ConnectionId::Invalid();
-        Raise({CallEventType::ListeningFailed, ConnectionId::Invalid(), "The signaling server closed the room."});
+        Raise(Args(CallEventType::ListeningFailed, ConnectionId::Invalid(), "The signaling server closed the room."));
         break;
     case NetEventType::NewConnection:
         if (event.connectionId.IsValid() && event.connectionId != serverConnection)
             CreatePeer(event.connectionId, !event.data.empty() && event.data[0] == 1);
         break;
     case NetEventType::ConnectionFailed:
-        Raise({CallEventType::ConnectionFailed, event.connectionId, "The signaling connection failed."});
+        Raise(Args(CallEventType::ConnectionFailed, event.connectionId, "The signaling connection failed."));
         break;
     case NetEventType::Disconnected:
         EndPeer(event.connectionId);
@@ -205,7 +217,7 @@ void ConferenceCall::EndPeer(ConnectionId id) {
     volumes.erase(id);
     connection->Close();
     if (accepted)
-        Raise({CallEventType::CallEnded, id});
+        Raise(Args(CallEventType::CallEnded, id));
 }
 
 void ConferenceCall::SendSignal(ConnectionId id, const std::vector<std::uint8_t>& bytes) {
@@ -226,7 +238,7 @@ void ConferenceCall::HandleReport(Report& report) {
         case PeerState::Connected:
             if (!peer.accepted) {
                 peer.accepted = true;
-                Raise({CallEventType::CallAccepted, report.id});
+                Raise(Args(CallEventType::CallAccepted, report.id));
             }
             break;
         case PeerState::Failed:
@@ -244,11 +256,11 @@ void ConferenceCall::HandleReport(Report& report) {
             break;
         }
     } else if (auto* text = std::get_if<TextReport>(&report.what)) {
-        CallEventArgs args{CallEventType::Message, report.id, std::move(text->text)};
+        auto args = Args(CallEventType::Message, report.id, std::move(text->text));
         args.Reliable = text->reliable;
         Raise(std::move(args));
     } else {
-        CallEventArgs args{CallEventType::FrameUpdate, report.id};
+        auto args = Args(CallEventType::FrameUpdate, report.id);
         args.Frame = std::get<std::shared_ptr<const VideoFrame>>(report.what);
         Raise(std::move(args));
     }

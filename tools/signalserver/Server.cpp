@@ -1,5 +1,8 @@
 #include "tools/signalserver/Server.h"
 
+// Boost 1.74 uses std::exchange without including it.
+#include <utility>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
