@@ -11,7 +11,8 @@ std::unique_ptr<CallFactory> CallFactory::Loopback() {
     return std::make_unique<CallFactory>([] { return LoopbackMediaEngine::Create(); });
 }
 
-void CallFactory::Initialize(std::function<void()> onSuccess, std::function<void(const std::string&)> onFailure) {
+void CallFactory::Initialize(std::function<void()> onSuccess,
+                             std::function<void(const std::string&)> onFailure) {
     if (!initialized) {
         try {
             probe = makeEngine ? makeEngine() : nullptr;
@@ -31,9 +32,12 @@ void CallFactory::Initialize(std::function<void()> onSuccess, std::function<void
         onSuccess();
 }
 
-std::string CallFactory::DefaultVideoDevice() const { return probe ? probe->DefaultVideoDevice() : std::string(); }
+std::string CallFactory::DefaultVideoDevice() const {
+    return probe ? probe->DefaultVideoDevice() : std::string();
+}
 
-std::unique_ptr<ICall> CallFactory::CreateCall(const NetworkConfig& config, std::shared_ptr<INetwork> network) {
+std::unique_ptr<ICall> CallFactory::CreateCall(const NetworkConfig& config,
+                                               std::shared_ptr<INetwork> network) {
     if (!initialized || !network)
         return nullptr;
     auto engine = makeEngine();

@@ -18,11 +18,13 @@ public:
     static std::unique_ptr<CallFactory> Loopback();
 
     bool IsInitialized() const override { return initialized; }
-    void Initialize(std::function<void()> onSuccess, std::function<void(const std::string&)> onFailure) override;
+    void Initialize(std::function<void()> onSuccess,
+                    std::function<void(const std::string&)> onFailure) override;
     void SetLogLevel(CallLogLevel level) override { logLevel = level; }
     CallLogLevel LogLevel() const override { return logLevel; }
     std::string DefaultVideoDevice() const override;
-    std::unique_ptr<ICall> CreateCall(const NetworkConfig& config, std::shared_ptr<INetwork> network) override;
+    std::unique_ptr<ICall> CreateCall(const NetworkConfig& config,
+                                      std::shared_ptr<INetwork> network) override;
 
     // The engine of the last call made (tests reach the loopback engine through it).
     std::shared_ptr<IMediaEngine> LastEngine() const { return lastEngine; }

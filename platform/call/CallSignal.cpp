@@ -23,7 +23,9 @@ std::string ToJson(const Signal& signal) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::vector<std::uint8_t> Encode(const Signal& signal) { return Utf16LE::Encode(ToJson(signal)); }
+std::vector<std::uint8_t> Encode(const Signal& signal) {
+    return Utf16LE::Encode(ToJson(signal));
+}
 
 std::optional<Signal> Decode(std::span<const std::uint8_t> bytes) {
     auto text = Utf16LE::Decode(bytes);
@@ -46,7 +48,8 @@ std::optional<Signal> Decode(std::span<const std::uint8_t> bytes) {
         auto sdp = text_of("sdp");
         if (!sdp)
             return std::nullopt;
-        return SessionDescription{name == "offer" ? SessionDescription::Kind::Offer : SessionDescription::Kind::Answer,
+        return SessionDescription{name == "offer" ? SessionDescription::Kind::Offer
+                                                  : SessionDescription::Kind::Answer,
                                   std::move(*sdp)};
     }
     if (name == "candidate") {

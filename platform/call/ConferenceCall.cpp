@@ -55,7 +55,8 @@ struct TextReport {
 struct ConferenceCall::Report {
     ConnectionId id;
     std::uint64_t serial = 0;
-    std::variant<SessionDescription, IceCandidate, PeerState, TextReport, std::shared_ptr<const VideoFrame>> what;
+    std::variant<SessionDescription, IceCandidate, PeerState, TextReport, std::shared_ptr<const VideoFrame>>
+        what;
 };
 
 // The observer of one peer connection: queues, never calls into the call.
@@ -149,14 +150,16 @@ void ConferenceCall::HandleNetworkEvent(NetworkEvent& event) {
         break;
     case NetEventType::ServerInitFailed:
         listening = false;
-        Raise(Args(CallEventType::ListeningFailed, event.connectionId, "The signaling server refused to listen."));
+        Raise(Args(CallEventType::ListeningFailed, event.connectionId,
+                   "The signaling server refused to listen."));
         break;
     case NetEventType::ServerClosed:
         if (!listening)
             break;
         listening = false;
         serverConnection = ConnectionId::Invalid();
-        Raise(Args(CallEventType::ListeningFailed, ConnectionId::Invalid(), "The signaling server closed the room."));
+        Raise(Args(CallEventType::ListeningFailed, ConnectionId::Invalid(),
+                   "The signaling server closed the room."));
         break;
     case NetEventType::NewConnection:
         if (event.connectionId.IsValid() && event.connectionId != serverConnection)
@@ -194,7 +197,8 @@ void ConferenceCall::CreatePeer(ConnectionId id, bool offers) {
     auto connection =
         engine->CreatePeerConnection({media, config.IceServers}, std::make_shared<Sink>(reports, id, serial));
     if (!connection) {
-        Engine::Debug::LogError("The media engine could not create a peer connection for " + id.ToString() + ".");
+        Engine::Debug::LogError("The media engine could not create a peer connection for " + id.ToString() +
+                                ".");
         return;
     }
     auto& peer = peers[id];

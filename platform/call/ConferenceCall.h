@@ -24,7 +24,8 @@ namespace Call {
 
 class ConferenceCall final : public ICall {
 public:
-    ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> network, std::shared_ptr<IMediaEngine> engine);
+    ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> network,
+                   std::shared_ptr<IMediaEngine> engine);
     ~ConferenceCall() override;
     ConferenceCall(const ConferenceCall&) = delete;
     ConferenceCall& operator=(const ConferenceCall&) = delete;

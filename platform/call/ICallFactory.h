@@ -19,12 +19,14 @@ public:
 
     virtual bool IsInitialized() const = 0;
     // Answers with one of the callbacks, possibly before returning.
-    virtual void Initialize(std::function<void()> onSuccess, std::function<void(const std::string&)> onFailure) = 0;
+    virtual void Initialize(std::function<void()> onSuccess,
+                            std::function<void(const std::string&)> onFailure) = 0;
     virtual void SetLogLevel(CallLogLevel level) = 0;
     virtual CallLogLevel LogLevel() const = 0;
     virtual std::string DefaultVideoDevice() const = 0;
     // None before Initialize succeeded, or without a network.
-    virtual std::unique_ptr<ICall> CreateCall(const NetworkConfig& config, std::shared_ptr<INetwork> network) = 0;
+    virtual std::unique_ptr<ICall> CreateCall(const NetworkConfig& config,
+                                              std::shared_ptr<INetwork> network) = 0;
 };
 
 } // namespace Call

@@ -69,8 +69,8 @@ struct PeerConnectionConfig {
 class IMediaEngine {
 public:
     virtual ~IMediaEngine() = default;
-    virtual std::unique_ptr<IPeerConnection> CreatePeerConnection(const PeerConnectionConfig& config,
-                                                                  std::shared_ptr<IPeerObserver> observer) = 0;
+    virtual std::unique_ptr<IPeerConnection>
+    CreatePeerConnection(const PeerConnectionConfig& config, std::shared_ptr<IPeerObserver> observer) = 0;
     // Silences (or restores) what every peer connection sends from the microphone.
     virtual void SetSendMute(bool muted) = 0;
     virtual bool IsSendMuted() const = 0;

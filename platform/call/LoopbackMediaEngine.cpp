@@ -35,8 +35,8 @@ struct Hub {
 constexpr const char* TokenMarker = "a=x-loopback:";
 
 std::string MakeSdp(const std::string& token, const MediaConfig& media) {
-    std::string sdp = fmt::format("v=0\r\no=- {} 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n{}{}\r\n", token, TokenMarker,
-                                  token);
+    std::string sdp = fmt::format("v=0\r\no=- {} 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n{}{}\r\n", token,
+                                  TokenMarker, token);
     if (media.Audio)
         sdp += "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\n";
     if (media.Video)
@@ -55,7 +55,8 @@ std::string TokenOf(const std::string& sdp) {
 
 class LoopbackPeerConnection final : public IPeerConnection {
 public:
-    LoopbackPeerConnection(std::shared_ptr<LoopbackMediaEngine> engine, std::shared_ptr<Peer> peer, MediaConfig media)
+    LoopbackPeerConnection(std::shared_ptr<LoopbackMediaEngine> engine, std::shared_ptr<Peer> peer,
+                           MediaConfig media)
         : engine(std::move(engine)), peer(std::move(peer)), media(std::move(media)) {}
     ~LoopbackPeerConnection() override { Close(); }
 
@@ -181,8 +182,9 @@ std::shared_ptr<LoopbackMediaEngine> LoopbackMediaEngine::Create() {
     return std::shared_ptr<LoopbackMediaEngine>(new LoopbackMediaEngine());
 }
 
-std::unique_ptr<IPeerConnection> LoopbackMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
-                                                                           std::shared_ptr<IPeerObserver> observer) {
+std::unique_ptr<IPeerConnection>
+LoopbackMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
+                                          std::shared_ptr<IPeerObserver> observer) {
     if (!observer)
         return nullptr;
     auto peer = std::make_shared<Peer>();
@@ -214,11 +216,13 @@ std::size_t LoopbackMediaEngine::SendGeneratedFrame(int width, int height, int r
     frame->Rotation = rotation;
     frame->Format = FramePixelFormat::I420p;
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t chroma = static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
+    const std::size_t chroma =
+        static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
     frame->Buffer.assign(luma + 2 * chroma, 128);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            frame->Buffer[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x + y) & 0xFF);
+            frame->Buffer[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>((x + y) & 0xFF);
     std::shared_ptr<const VideoFrame> shared = frame;
 
     std::vector<std::shared_ptr<IPeerObserver>> targets;
@@ -248,6 +252,8 @@ std::vector<double> LoopbackMediaEngine::Volumes() const {
     return out;
 }
 
-std::size_t LoopbackMediaEngine::OpenPeerCount() const { return Volumes().size(); }
+std::size_t LoopbackMediaEngine::OpenPeerCount() const {
+    return Volumes().size();
+}
 
 } // namespace Call

@@ -17,7 +17,8 @@
 
 namespace Call {
 
-class LoopbackMediaEngine final : public IMediaEngine, public std::enable_shared_from_this<LoopbackMediaEngine> {
+class LoopbackMediaEngine final : public IMediaEngine,
+                                  public std::enable_shared_from_this<LoopbackMediaEngine> {
 public:
     static std::shared_ptr<LoopbackMediaEngine> Create();
 

@@ -23,7 +23,8 @@ inline constexpr std::int16_t FirstOutgoingId = 16384;
 // Largest frame either side accepts, header included.
 inline constexpr std::size_t MaxFrameSize = 256 * 1024;
 
-std::vector<std::uint8_t> Encode(NetEventType type, ConnectionId id, std::span<const std::uint8_t> payload = {});
+std::vector<std::uint8_t> Encode(NetEventType type, ConnectionId id,
+                                 std::span<const std::uint8_t> payload = {});
 std::vector<std::uint8_t> Encode(const NetworkEvent& event);
 // None for a frame shorter than the header or of an unknown type.
 std::optional<NetworkEvent> Decode(std::span<const std::uint8_t> frame);

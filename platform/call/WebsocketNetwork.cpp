@@ -30,7 +30,9 @@ WebsocketNetwork::WebsocketNetwork(std::string url, WebsocketNetworkSettings set
     : url(std::move(url)), settings(std::move(settings)), link(std::make_shared<Link>()),
       nextOutgoing(SignalingFrame::FirstOutgoingId) {}
 
-WebsocketNetwork::~WebsocketNetwork() { WebsocketNetwork::Dispose(); }
+WebsocketNetwork::~WebsocketNetwork() {
+    WebsocketNetwork::Dispose();
+}
 
 bool WebsocketNetwork::EnsureLink() {
     if (disposed)
@@ -72,7 +74,8 @@ void WebsocketNetwork::StartServer(const std::string& address) {
     }
     listenPending = true;
     const std::vector<std::uint8_t> payload(address.begin(), address.end());
-    if (!SendFrame(SignalingFrame::Encode(NetEventType::ServerInitialized, ConnectionId::Invalid(), payload))) {
+    if (!SendFrame(
+            SignalingFrame::Encode(NetEventType::ServerInitialized, ConnectionId::Invalid(), payload))) {
         listenPending = false;
         events.push_back({NetEventType::ServerInitFailed, ConnectionId::Invalid(), {}});
     }
@@ -124,8 +127,8 @@ void WebsocketNetwork::Disconnect(ConnectionId id) {
     events.push_back({NetEventType::Disconnected, id, {}});
 }
 
-bool WebsocketNetwork::SendData(ConnectionId id, const std::uint8_t* data, std::size_t offset, std::size_t length,
-                                bool reliable) {
+bool WebsocketNetwork::SendData(ConnectionId id, const std::uint8_t* data, std::size_t offset,
+                                std::size_t length, bool reliable) {
     if (disposed || connections.count(id) == 0)
         return false;
     if (length > 0 && data == nullptr)
@@ -134,8 +137,9 @@ bool WebsocketNetwork::SendData(ConnectionId id, const std::uint8_t* data, std::
         return false;
     const std::span<const std::uint8_t> payload =
         length == 0 ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(data + offset, length);
-    return SendFrame(SignalingFrame::Encode(
-        reliable ? NetEventType::ReliableMessageReceived : NetEventType::UnreliableMessageReceived, id, payload));
+    return SendFrame(SignalingFrame::Encode(reliable ? NetEventType::ReliableMessageReceived
+                                                     : NetEventType::UnreliableMessageReceived,
+                                            id, payload));
 }
 
 bool WebsocketNetwork::Dequeue(NetworkEvent& event) {
@@ -222,8 +226,8 @@ void WebsocketNetwork::Update() {
     auto inbox = link->inbox;
     for (auto& arrival : inbox->TakeAll()) {
         if (auto* received = std::get_if<Received>(&arrival)) {
-            auto event = SignalingFrame::Decode(std::span(reinterpret_cast<const std::uint8_t*>(received->bytes.data()),
-                                                          received->bytes.size()));
+            auto event = SignalingFrame::Decode(std::span(
+                reinterpret_cast<const std::uint8_t*>(received->bytes.data()), received->bytes.size()));
             if (event)
                 Apply(*event);
         } else if (std::holds_alternative<Lost>(arrival)) {
