@@ -159,6 +159,10 @@ bool WebsocketNetwork::Peek(NetworkEvent& event) {
 
 void WebsocketNetwork::Flush() {}
 
+std::size_t WebsocketNetwork::PendingArrivals() const {
+    return link->inbox->Size();
+}
+
 void WebsocketNetwork::Apply(NetworkEvent& event) {
     switch (event.type) {
     case NetEventType::ServerInitialized:

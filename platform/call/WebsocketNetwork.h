@@ -48,6 +48,8 @@ public:
     void Dispose() override;
 
     const std::string& Url() const { return url; }
+    // Arrivals of the socket that wait for the next Update.
+    std::size_t PendingArrivals() const;
     bool IsDisposed() const { return disposed; }
 
     struct Link;
