@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,10 @@ struct AddCase {
     std::vector<std::string> reserved{}; // sessions whose reservation was written
     bool listReloaded = false;
 };
+// Test names and listings show the case's name, not its bytes (which hold addresses).
+void PrintTo(const AddCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SessionCodeAddTest : public SessionCodeTest, public ::testing::WithParamInterface<AddCase> {};
 
@@ -274,6 +279,9 @@ struct JoinCase {
     std::optional<std::string> entered{}; // the session entered, if any
     bool spectator = false;
 };
+void PrintTo(const JoinCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SessionCodeJoinTest : public SessionCodeTest, public ::testing::WithParamInterface<JoinCase> {};
 

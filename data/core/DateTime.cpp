@@ -275,16 +275,23 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Reads between minDigits and maxDigits decimal digits.
+// Reads between minDigits and maxDigits decimal digits. A pattern may ask for a
+// long run ("yyyyyyyyyy"); leading zeros are fine, but a value past what any field
+// can hold fails instead of overflowing.
 bool ReadDigits(std::string_view text, std::size_t& pos, int minDigits, int maxDigits, int& value) {
+    constexpr int kLargest = 99'999'999;
     int n = 0;
     int v = 0;
+    bool tooLarge = false;
     while (n < maxDigits && pos < text.size() && IsDigit(text[pos])) {
-        v = v * 10 + (text[pos] - '0');
+        if (!tooLarge) {
+            v = v * 10 + (text[pos] - '0');
+            tooLarge = v > kLargest;
+        }
         ++pos;
         ++n;
     }
-    if (n < minDigits)
+    if (n < minDigits || tooLarge)
         return false;
     value = v;
     return true;

@@ -76,6 +76,46 @@ std::runtime_error SigningError(std::string_view step) {
         fmt::format("Signing a download link failed at {} (OpenSSL reason {}).", step, ERR_GET_REASON(code)));
 }
 
+// The resource goes into the policy as a JSON string: an object-store key may hold
+// quotes or backslashes, and a policy that does not parse would be signed anyway.
+// Other bytes stay as they are, so ordinary addresses give the policy the network
+// rebuilds byte for byte.
+std::string JsonStringBody(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+            else
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 CloudFrontSigner::CloudFrontSigner(std::string keyPairId_, std::string_view privateKeyPem, Clock clock_)
@@ -101,7 +141,7 @@ CloudFrontSigner::~CloudFrontSigner() = default;
 std::string CloudFrontSigner::CannedPolicy(std::string_view resourceUrl, std::int64_t expiresEpochSeconds) {
     return fmt::format(
         R"({{"Statement":[{{"Resource":"{}","Condition":{{"DateLessThan":{{"AWS:EpochTime":{}}}}}}}]}})",
-        resourceUrl, expiresEpochSeconds);
+        JsonStringBody(resourceUrl), expiresEpochSeconds);
 }
 
 std::string CloudFrontSigner::UrlSafeBase64(const std::vector<std::uint8_t>& bytes) {

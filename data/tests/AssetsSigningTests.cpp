@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -46,6 +48,25 @@ TEST(AssetsSigning, CannedPolicyHasTheExactBytesTheNetworkRebuilds) {
     EXPECT_EQ(CloudFrontSigner::CannedPolicy("https://cdn.test/public/h1/ab12cd-photo.jpg", 1700086400),
               R"({"Statement":[{"Resource":"https://cdn.test/public/h1/ab12cd-photo.jpg",)"
               R"("Condition":{"DateLessThan":{"AWS:EpochTime":1700086400}}}]})");
+}
+
+TEST(AssetsSigning, CannedPolicyParsesAndNamesTheResourceWhateverTheKeyHolds) {
+    const std::string resources[] = {
+        R"(https://cdn.test/public/h1/ab12cd-say "cheese".jpg)",
+        R"(https://cdn.test/public/h1/ab12cd-back\slash\.jpg)",
+        "https://cdn.test/public/h1/ab12cd-tab\tand\nbreak\x01.jpg",
+        "https://cdn.test/public/h1/ab12cd-caf\xc3\xa9.jpg",
+    };
+    for (const auto& resource : resources) {
+        SCOPED_TRACE(resource);
+        const auto policy = nlohmann::json::parse(CloudFrontSigner::CannedPolicy(resource, 1700086400),
+                                                  nullptr, /*allow_exceptions=*/false);
+        ASSERT_FALSE(policy.is_discarded());
+        EXPECT_EQ(policy["Statement"][0]["Resource"], resource);
+        EXPECT_EQ(policy["Statement"][0]["Condition"]["DateLessThan"]["AWS:EpochTime"], 1700086400);
+    }
+    // Non-ASCII bytes stay as they are, like every other byte that needs no escape.
+    EXPECT_NE(CloudFrontSigner::CannedPolicy(resources[3], 1).find("caf\xc3\xa9.jpg"), std::string::npos);
 }
 
 TEST(AssetsSigning, LinkOnAFixedClockExpiresADayLaterAndVerifiesWithThePublicKey) {

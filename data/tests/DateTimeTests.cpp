@@ -192,6 +192,11 @@ TEST(DateTime, ParsesExactPatterns) {
         {"02/30/2024", "MM/dd/yyyy", std::nullopt},
         {"Sat, 25 Dec 2026 18:40:38 GMT", "r", std::nullopt}, // wrong day of the week
         {"", "MM/dd/yyyy", std::nullopt},
+        // Long runs of digits: leading zeros read, values no field can hold fail without overflowing.
+        {"0000002024", "yyyyyyyyyy", DateTime(2024, 1, 1)},
+        {"9999999999", "yyyyyyyyyy", std::nullopt},
+        {"99999999999999999999", "yyyyyyyyyyyyyyyyyyyy", std::nullopt},
+        {"00000000000000002024", "yyyyyyyyyyyyyyyyyyyy", DateTime(2024, 1, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -52,6 +52,12 @@ protected:
             << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server->Origin() << R"(/join"}})";
     }
     void TearDown() override {
+        // The shared client outlives the test and serves the next one (a repeated run
+        // in the same process): let what is in flight land while the runtime still
+        // runs, instead of shutting the client down for good.
+        if (driver)
+            RunUntil([] { return Net::HttpClient::Default().PendingCount() == 0; }, 30);
+        EXPECT_EQ(Net::HttpClient::Default().PendingCount(), 0u);
         app.reset();
         driver.reset();
         server.reset();
@@ -137,5 +143,4 @@ TEST_F(GuestAgainstLocalDb, StartUpShowsTheReservedSessionsThenASessionAddedByCo
     EXPECT_EQ(badgedTitles[0], "Rooftops, next day") << "the demo session of code 91527";
 
     app->Stop();
-    Net::HttpClient::Default().Shutdown();
 }
