@@ -14,7 +14,18 @@ endif()
 if(CORVANE_SANITIZE AND CORVANE_TSAN)
   message(FATAL_ERROR "CORVANE_TSAN builds without AddressSanitizer: configure it in a folder of its own.")
 endif()
-if(CORVANE_SANITIZE)
+if(CORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CORVANE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++.")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  # clang 14 cannot emit the function-type check's prologue data beside coverage
+  # sections in coroutines ("Cannot represent a difference across sections"), so
+  # that one check is left out (gcc, in the test build, has no such check at all).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

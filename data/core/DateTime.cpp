@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -575,11 +576,23 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
     std::optional<std::int64_t> offset;
     std::size_t pos = 0;
 
-    for (const Token& t : tokens) {
+    bool fractionLeftOut = false;
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        const Token& t = tokens[index];
         bool ok = true;
         switch (t.letter) {
         case 0:
             ok = text.substr(pos, t.literal.size()) == t.literal;
+            if (!ok && t.literal.back() == '.' && index + 1 < tokens.size() &&
+                tokens[index + 1].letter == 'F') {
+                // Format leaves out an empty "F" fraction with its separator, so reading
+                // takes the text without both, as the platform's parser does.
+                const std::size_t shorter = t.literal.size() - 1;
+                ok = text.substr(pos, shorter) == std::string_view(t.literal).substr(0, shorter);
+                fractionLeftOut = ok;
+                pos += ok ? shorter : 0;
+                break;
+            }
             pos += ok ? t.literal.size() : 0;
             break;
         case 'd':
@@ -618,6 +631,8 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
             break;
         case 'f':
         case 'F': {
+            if (std::exchange(fractionLeftOut, false))
+                break;
             const int digits = t.count > 7 ? 7 : t.count;
             const std::size_t start = pos;
             int value = 0;

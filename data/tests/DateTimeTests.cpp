@@ -184,6 +184,9 @@ TEST(DateTime, ParsesExactPatterns) {
         {"Fri, 25 Dec 2026 18:40:38 GMT", "r", DateTime(2026, 12, 25, 18, 40, 38)},
         {"25 december 26", "dd MMMM yy", DateTime(2026, 12, 25)},
         {"15:04:05.12", "HH:mm:ss.FFF", DateTime(1, 1, 1, 15, 4, 5, 120)},
+        // What Format writes for a whole second: the empty fraction without its separator.
+        {"15:04:05", "HH:mm:ss.FFF", DateTime(1, 1, 1, 15, 4, 5)},
+        {"15:04:0512", "HH:mm:ss.FFF", std::nullopt},
         {"5/1/2024 03:04 PM", "MM/dd/yyyy hh:mm tt", std::nullopt},   // MM takes two digits
         {"05/01/2024 13:04 PM", "MM/dd/yyyy hh:mm tt", std::nullopt}, // no hour 13 on a 12-hour clock
         {"05/01/2024 03:04 XM", "MM/dd/yyyy hh:mm tt", std::nullopt},
