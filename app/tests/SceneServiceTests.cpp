@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -291,6 +292,21 @@ TEST_F(FadingSceneServiceTest, SplashLoadThatFailsFinishes) {
 // The registry torn down at each stage of a load: the transition's tasks stop
 // quietly instead of resuming into the freed service and provider.
 enum class LoadStage { FadeIn, SceneLoad, FadeOut };
+const char* StageName(LoadStage stage) {
+    switch (stage) {
+    case LoadStage::FadeIn:
+        return "FadeIn";
+    case LoadStage::SceneLoad:
+        return "SceneLoad";
+    case LoadStage::FadeOut:
+        break;
+    }
+    return "FadeOut";
+}
+// Listings show the stage by name, not as the enum's bytes.
+void PrintTo(LoadStage stage, std::ostream* out) {
+    *out << StageName(stage);
+}
 
 class TeardownMidTransitionTest : public FadingSceneServiceTest,
                                   public ::testing::WithParamInterface<LoadStage> {
@@ -324,14 +340,4 @@ TEST_P(TeardownMidTransitionTest, StopsQuietly) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, TeardownMidTransitionTest,
                          ::testing::Values(LoadStage::FadeIn, LoadStage::SceneLoad, LoadStage::FadeOut),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case LoadStage::FadeIn:
-                                 return "FadeIn";
-                             case LoadStage::SceneLoad:
-                                 return "SceneLoad";
-                             case LoadStage::FadeOut:
-                                 break;
-                             }
-                             return "FadeOut";
-                         });
+                         [](const auto& info) { return std::string(StageName(info.param)); });
