@@ -7,6 +7,11 @@
 //
 // Not thread-safe: one thread at a time owns it, and handing it over (a move
 // through a queue or a task's result) is the synchronisation.
+//
+// Large blocks (pictures, frames) are recycled: a freed block of 1 MiB or more
+// is kept in a small process-wide cache (at most 96 MiB in all) and handed to
+// the next buffer of about its size, so a stream of same-sized frames does not
+// pay the first touch of fresh pages each time. TrimCache gives it all back.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -16,6 +21,14 @@
 #include <string_view>
 
 namespace Engine {
+
+namespace detail {
+// Frees a block of a ByteBuffer, or keeps it in the cache of large blocks.
+struct BlockDeleter {
+    std::size_t capacity = 0;
+    void operator()(std::uint8_t* block) const noexcept;
+};
+} // namespace detail
 
 class ByteBuffer {
 public:
@@ -72,10 +85,14 @@ public:
     friend bool operator==(const ByteBuffer& a, std::string_view b) noexcept { return a.view() == b; }
     friend std::ostream& operator<<(std::ostream& out, const ByteBuffer& buffer);
 
+    // Frees every cached block; the number of bytes given back.
+    static std::size_t TrimCache();
+    static std::size_t CachedBytes();
+
 private:
     void Reallocate(std::size_t capacity);
 
-    std::unique_ptr<std::uint8_t[]> storage;
+    std::unique_ptr<std::uint8_t[], detail::BlockDeleter> storage;
     std::size_t length = 0;
     std::size_t allocated = 0;
 };

@@ -191,15 +191,16 @@ std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture& texture, i
         return {};
     quality = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
     const int flags = texture.rowOrder() == RowOrder::BottomUp ? TJFLAG_BOTTOMUP : 0;
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const int failed = tjCompress2(tj, texture.GetRawTextureData().data(), texture.width(), 0,
-                                   texture.height(), TJPF_RGBA, &out, &outSize, TJSAMP_420, quality, flags);
-    std::vector<std::uint8_t> result;
-    if (!failed && out)
-        result.assign(out, out + outSize);
-    tjFree(out);
-    return result;
+    // Into a block of the worst-case size (recycled, so its pages are warm),
+    // then one copy of what was written.
+    const int width = texture.width(), height = texture.height();
+    ByteBuffer block(tjBufSize(width, height, TJSAMP_420));
+    unsigned char* out = block.data();
+    unsigned long outSize = static_cast<unsigned long>(block.size());
+    if (tjCompress2(tj, texture.GetRawTextureData().data(), width, 0, height, TJPF_RGBA, &out, &outSize,
+                    TJSAMP_420, quality, flags | TJFLAG_NOREALLOC) != 0)
+        return {};
+    return std::vector<std::uint8_t>(out, out + outSize);
 }
 
 std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture& texture) {

@@ -63,3 +63,28 @@ TEST(ByteBuffer, AppendGrowsGeometricallyAndResizeKeepsTheContent) {
     EXPECT_EQ(zeroed, std::string(16, '\0'));
     EXPECT_EQ(ByteBuffer::CopyOf(std::string_view("a\0b", 3)).size(), 3u) << "bytes, not C strings";
 }
+
+TEST(ByteBuffer, LargeBlocksAreRecycledForTheNextBufferOfAboutTheirSize) {
+    ByteBuffer::TrimCache();
+    constexpr std::size_t Frame = std::size_t{4} << 20;
+    const std::uint8_t* first = nullptr;
+    {
+        ByteBuffer frame(Frame);
+        first = frame.data();
+    }
+    EXPECT_EQ(ByteBuffer::CachedBytes(), Frame);
+    {
+        ByteBuffer tooLarge(Frame * 2 + 1);
+        EXPECT_NE(tooLarge.data(), first) << "a block is not stretched past twice its size";
+    }
+    ByteBuffer next(Frame - 100);
+    EXPECT_EQ(next.data(), first) << "the next frame of about that size reuses the block";
+    EXPECT_EQ(next.size(), Frame - 100);
+    EXPECT_EQ(next.capacity(), Frame);
+
+    ByteBuffer small(1000);
+    small.Reset();
+    EXPECT_EQ(ByteBuffer::CachedBytes(), Frame * 2 + 1) << "small blocks go straight back to the allocator";
+    EXPECT_EQ(ByteBuffer::TrimCache(), Frame * 2 + 1);
+    EXPECT_EQ(ByteBuffer::CachedBytes(), 0u);
+}
