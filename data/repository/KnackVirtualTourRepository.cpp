@@ -1,12 +1,18 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "data/core/JsonRead.h"
 #include "data/core/Text.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
 #include "platform/net/Url.h"
 
 namespace Corvane::Core::Data {
@@ -101,15 +107,83 @@ nlohmann::json PrePass(const std::string& responseText, std::string_view path, b
     return std::move(*document);
 }
 
-Engine::Task<nlohmann::json> ReadRows(Net::HttpClient* client, Net::HttpRequest request, std::string path) {
-    std::string body = co_await SendForText(client, std::move(request), path);
+// The "records" list of a body after the pre-pass; empty when there is none.
+nlohmann::json RowsOf(const std::string& body, std::string_view path) {
     nlohmann::json document = PrePass(body, path);
     auto records = document.find("records");
     if (records == document.end() || records->is_null())
-        co_return nlohmann::json::array();
+        return nlohmann::json::array();
     if (!records->is_array())
         throw InvalidResponse("GET", path, "\"records\" is not a list");
-    co_return std::move(*records);
+    return std::move(*records);
+}
+
+// What the pool hands back to the awaiting context: the lines to write there
+// and the failure to raise there.
+struct PoolOutcome {
+    std::vector<Engine::LogLine> lines;
+    std::exception_ptr error;
+};
+
+// While it lives, the awaitables started on this thread take the given
+// executor for the context that awaits them: a request sent inside resumes
+// there, whichever thread sent it.
+class AwaitingContext {
+public:
+    explicit AwaitingContext(const Engine::ExecutorPtr& executor) : previous(Engine::Executor::Current()) {
+        Engine::Executor::SetCurrent(executor);
+    }
+    ~AwaitingContext() { Engine::Executor::SetCurrent(previous); }
+    AwaitingContext(const AwaitingContext&) = delete;
+    AwaitingContext& operator=(const AwaitingContext&) = delete;
+
+private:
+    Engine::ExecutorPtr previous;
+};
+
+// Started under the pool's context: the reply resumes this coroutine on the
+// pool, where the body is parsed and handled; only the outcome goes back.
+Engine::Task<PoolOutcome> SendAndHandle(Net::HttpClient* client, Net::HttpRequest request, std::string path,
+                                        std::function<void(nlohmann::json&)> handler) {
+    PoolOutcome outcome;
+    try {
+        auto sending = SendForText(client, std::move(request), path);
+        std::string body = co_await std::move(sending);
+        Engine::HeldLogLines held;
+        try {
+            nlohmann::json rows = RowsOf(body, path);
+            // The body can go as soon as it is parsed, and on this thread.
+            std::string().swap(body);
+            handler(rows);
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        outcome.lines = held.Take();
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+Engine::Task<void> Handle(Net::HttpClient* client, Net::HttpRequest request, std::string path,
+                          std::function<void(nlohmann::json&)> handler) {
+    // Without a runtime there is no pool: everything runs where the reply lands.
+    auto* runtime = Engine::Runtime::Current();
+    Engine::ExecutorPtr pool = runtime ? runtime->Pool().shared_from_this() : Engine::Executor::Current();
+    std::optional<Engine::Task<PoolOutcome>> started;
+    {
+        AwaitingContext onPool(pool);
+        started.emplace(SendAndHandle(client, std::move(request), std::move(path), std::move(handler)));
+    }
+    PoolOutcome outcome = co_await std::move(*started);
+    Engine::Debug::WriteAll(outcome.lines);
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+}
+
+Engine::Task<nlohmann::json> KeepRows(Engine::Task<void> read, std::shared_ptr<nlohmann::json> rows) {
+    co_await std::move(read);
+    co_return std::move(*rows);
 }
 
 Engine::Task<std::string> DeleteAndLog(Net::HttpClient* client, Net::HttpRequest request, std::string path) {
@@ -230,9 +304,15 @@ Net::HttpRequest KnackVirtualTourRepository::NewRequest(std::string method, std:
     return request;
 }
 
-Engine::Task<nlohmann::json> KnackVirtualTourRepository::GetRowsInternal(std::string endpointUri) {
+Engine::Task<void> KnackVirtualTourRepository::ReadRows(std::string endpointUri, RowsHandler handler) {
     auto request = NewRequest("GET", endpointUri);
-    return ReadRows(client, std::move(request), std::move(endpointUri));
+    return Handle(client, std::move(request), std::move(endpointUri), std::move(handler));
+}
+
+Engine::Task<nlohmann::json> KnackVirtualTourRepository::GetRowsInternal(std::string endpointUri) {
+    auto rows = std::make_shared<nlohmann::json>();
+    RowsHandler keep = [rows](nlohmann::json& read) { *rows = std::move(read); };
+    return KeepRows(ReadRows(std::move(endpointUri), std::move(keep)), rows);
 }
 
 std::string KnackVirtualTourRepository::checkValidField(const std::string& responseText) {

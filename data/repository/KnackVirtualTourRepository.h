@@ -150,10 +150,18 @@ public:
                                                    std::move(mapper));
     }
 
+    // The body is parsed, pre-passed and mapped on the worker pool, so the
+    // mapper must not touch main-thread state; the task still resumes on the
+    // context that awaited it, and the lines that the parse and the mapper log
+    // are written there when it resumes, in their order.
     template <typename TRecord, typename TModel>
     Engine::Task<std::vector<TModel>> GetRecordsInternal(std::string endpointUri,
                                                          std::function<TModel(const TRecord&)> mapper) {
-        return MapRows<TRecord, TModel>(GetRowsInternal(std::move(endpointUri)), std::move(mapper));
+        auto models = std::make_shared<std::vector<TModel>>();
+        RowsHandler map = [models, mapper = std::move(mapper)](nlohmann::json& rows) {
+            *models = MapRows<TRecord, TModel>(rows, mapper);
+        };
+        return TakeResult(ReadRows(std::move(endpointUri), std::move(map)), std::move(models));
     }
 
     // The rows of a read after the pre-pass, unmapped (a JSON array; empty when the
@@ -323,10 +331,23 @@ public:
     Engine::Task<std::shared_ptr<FileUploadResponse>> UploadImage(std::string name, Bytes bytes);
 
 private:
+    // Runs on the rows of a read, on the pool; may move them away.
+    using RowsHandler = std::function<void(nlohmann::json& rows)>;
+
+    // Sends the GET; the pre-pass and the handler run on the pool (inline
+    // where no runtime exists), and the task completes on the awaiting context.
+    Engine::Task<void> ReadRows(std::string endpointUri, RowsHandler handler);
+
+    template <typename T>
+    static Engine::Task<std::vector<T>> TakeResult(Engine::Task<void> read,
+                                                   std::shared_ptr<std::vector<T>> out) {
+        co_await std::move(read);
+        co_return std::move(*out);
+    }
+
     template <typename TRecord, typename TModel>
-    static Engine::Task<std::vector<TModel>> MapRows(Engine::Task<nlohmann::json> rowsTask,
-                                                     std::function<TModel(const TRecord&)> mapper) {
-        nlohmann::json rows = co_await std::move(rowsTask);
+    static std::vector<TModel> MapRows(const nlohmann::json& rows,
+                                       const std::function<TModel(const TRecord&)>& mapper) {
         std::vector<TModel> models;
         models.reserve(rows.size());
         for (const auto& row : rows) {
@@ -339,7 +360,7 @@ private:
             }
             models.push_back(mapper(*record));
         }
-        co_return models;
+        return models;
     }
 
     static void LogUnreadableRow(const nlohmann::json& row, const std::exception& error);

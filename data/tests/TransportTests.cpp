@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -452,4 +453,86 @@ TEST_F(TransportTest, OperationsStartedOnAPoolThreadResumeThere) {
         10.0));
     EXPECT_EQ(task->Result(), 2u);
     EXPECT_FALSE(resumedOnMain);
+}
+
+// Records, for every line, whether the main thread wrote it.
+class ThreadOfLines : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogLine& line) override {
+        std::lock_guard lock(mutex);
+        lines.push_back({line.text, Engine::Runtime::Current()->IsMainThread()});
+    }
+    std::vector<std::pair<std::string, bool>> Lines() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> lines;
+};
+
+TEST_F(TransportTest, RowsAreMappedOffTheMainThreadAndTheirLinesWrittenWhenTheReadResumes) {
+    server.Script("GET", RowsPath, 200,
+                  R"({"records":[{"id":"a","field_287":{"url":"http://img/a.png"}},7,{"id":"b"}]})");
+    auto threads = std::make_shared<ThreadOfLines>();
+    Engine::Debug::AddSink(threads);
+    struct Mapping {
+        std::atomic<bool> started{false};
+        std::atomic<bool> onMain{false};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        // Lets the pool go even when an assertion ends the test early.
+        ~Mapping() {
+            try {
+                release.set_value();
+            } catch (const std::future_error&) {
+            }
+        }
+    } mapping;
+    Mapper slow = [&mapping](const TestRecord& r) {
+        Engine::Debug::Log("mapping " + r.id.value_or(""));
+        mapping.started = true;
+        // Waiting on the main thread would stop the frames that release it.
+        if (Engine::Runtime::Current()->IsMainThread())
+            mapping.onMain = true;
+        else
+            mapping.released.wait();
+        return r;
+    };
+
+    auto task = repo->GetRecords<TestRecord, TestRecord>("object_9", slow, "");
+    ASSERT_TRUE(driver.PumpUntil([&] { return mapping.started.load(); }, 10.0));
+    // The main thread runs frames and logs while the rows are being mapped.
+    Engine::Debug::Log("a frame while mapping");
+    driver.Step(3);
+    EXPECT_FALSE(task.IsCompleted());
+    mapping.release.set_value();
+    ASSERT_TRUE(Finish(task));
+    Engine::Debug::RemoveSink(threads);
+
+    EXPECT_EQ(Ids(task.Result()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(mapping.onMain);
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"a frame while mapping", true},
+        {" checkValidField url http://img/a.png", true},
+        {"mapping a", true},
+        {"Skipped a record that could not be read (no id): row is not an object", true},
+        {"mapping b", true},
+    };
+    EXPECT_EQ(threads->Lines(), expected);
+}
+
+TEST_F(TransportTest, AnUnreadableBodyFailsTheReadWithItsLineWrittenWhereTheReadResumes) {
+    server.Script("GET", RowsPath, 200, "not json");
+    auto threads = std::make_shared<ThreadOfLines>();
+    Engine::Debug::AddSink(threads);
+    auto error =
+        Failure<KnackRequestException>(repo->GetRecords<TestRecord, TestRecord>("object_9", Same, ""));
+    Engine::Debug::RemoveSink(threads);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), KnackRequestError::InvalidResponse);
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"ERROR! tried parsing JSON in returned respnce form knack", true}};
+    EXPECT_EQ(threads->Lines(), expected);
 }

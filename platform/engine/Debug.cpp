@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -15,6 +16,9 @@ struct LogState {
     std::atomic<bool> enabled{true};
     std::atomic<bool> defaultSink{true};
 };
+
+// The lines of the innermost HeldLogLines of this thread, if any.
+thread_local std::vector<LogLine>* t_held = nullptr;
 
 LogState& State() {
     static LogState* state = new LogState(); // never destroyed: threads may log during exit
@@ -46,6 +50,10 @@ void Debug::Write(LogLevel level, std::string_view text) {
     if (!state.enabled.load())
         return;
     LogLine line{level, std::string(text)};
+    if (t_held) {
+        t_held->push_back(std::move(line));
+        return;
+    }
     std::vector<std::shared_ptr<ILogSink>> sinks;
     {
         std::lock_guard lock(state.mutex);
@@ -62,6 +70,21 @@ void Debug::Write(LogLevel level, std::string_view text) {
             // A failing sink must not take the caller down with it.
         }
     }
+}
+
+void Debug::WriteAll(const std::vector<LogLine>& lines) {
+    for (const auto& line : lines)
+        Write(line.level, line.text);
+}
+
+HeldLogLines::HeldLogLines() : outer(std::exchange(t_held, &lines)) {}
+
+HeldLogLines::~HeldLogLines() {
+    t_held = outer;
+}
+
+std::vector<LogLine> HeldLogLines::Take() {
+    return std::exchange(lines, {});
 }
 
 void Debug::Log(std::string_view text) {

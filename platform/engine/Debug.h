@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -32,6 +33,8 @@ public:
     // Logs a stored exception; an unknown one logs "Unknown exception".
     static void LogException(std::exception_ptr e);
     static void Write(LogLevel level, std::string_view text);
+    // Writes lines held back by HeldLogLines, in their order.
+    static void WriteAll(const std::vector<LogLine>& lines);
 
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
@@ -41,6 +44,26 @@ public:
     static void AddSink(std::shared_ptr<ILogSink> sink);
     static void RemoveSink(const std::shared_ptr<ILogSink>& sink);
     static void SetDefaultSinkEnabled(bool enabled);
+};
+
+// Holds back the lines that its thread writes while it lives, for work moved to
+// another thread than the one it serves: the lines travel back with the result
+// and are written there (Debug::WriteAll), so they keep the place they had
+// before the work moved. Lines written while logging is off are not held.
+// Lives on one thread, in one scope without a suspension; scopes nest.
+class HeldLogLines {
+public:
+    HeldLogLines();
+    ~HeldLogLines();
+    HeldLogLines(const HeldLogLines&) = delete;
+    HeldLogLines& operator=(const HeldLogLines&) = delete;
+
+    // The lines held so far, oldest first; holding goes on.
+    std::vector<LogLine> Take();
+
+private:
+    std::vector<LogLine> lines;
+    std::vector<LogLine>* outer;
 };
 
 std::string_view LogLevelName(LogLevel level);
