@@ -11,6 +11,7 @@
 
 #include "data/core/JsonRead.h"
 #include "data/core/Text.h"
+#include "platform/engine/ByteBuffer.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/Url.h"
@@ -36,7 +37,8 @@ KnackRequestException InvalidResponse(std::string_view method, std::string_view 
 
 // Sends the request and hands back the body of a 2xx answer. The path names the
 // request in failures; nothing is logged here.
-Engine::Task<std::string> SendForText(Net::HttpClient* client, Net::HttpRequest request, std::string path) {
+Engine::Task<Engine::ByteBuffer> SendForBody(Net::HttpClient* client, Net::HttpRequest request,
+                                             std::string path) {
     const std::string method = request.method;
     Net::HttpResponse response = co_await client->SendAsync(std::move(request));
     if (response.error != Net::HttpError::None)
@@ -45,7 +47,13 @@ Engine::Task<std::string> SendForText(Net::HttpClient* client, Net::HttpRequest 
     if (response.status < 200 || response.status > 299)
         throw KnackRequestException(KnackRequestError::Status, method, path, response.status,
                                     Net::HttpError::None);
-    co_return response.body.ToString();
+    co_return std::move(response.body);
+}
+
+Engine::Task<std::string> SendForText(Net::HttpClient* client, Net::HttpRequest request, std::string path) {
+    auto sending = SendForBody(client, std::move(request), std::move(path));
+    Engine::ByteBuffer body = co_await std::move(sending);
+    co_return body.ToString();
 }
 
 // A body as JSON; an empty body reads as null (no record).
@@ -69,7 +77,7 @@ Engine::Task<nlohmann::json> SendAndParse(Net::HttpClient* client, Net::HttpRequ
 
 // The response pre-pass: the first row always has a text "field_72", and image
 // objects in "field_287" are flattened to their address.
-nlohmann::json PrePass(const std::string& responseText, std::string_view path, bool* rewritten = nullptr) {
+nlohmann::json PrePass(std::string_view responseText, std::string_view path, bool* rewritten = nullptr) {
     auto document = JsonRead::Parse(responseText);
     if (!document || !document->is_object()) {
         Engine::Debug::LogError("ERROR! tried parsing JSON in returned respnce form knack");
@@ -108,7 +116,7 @@ nlohmann::json PrePass(const std::string& responseText, std::string_view path, b
 }
 
 // The "records" list of a body after the pre-pass; empty when there is none.
-nlohmann::json RowsOf(const std::string& body, std::string_view path) {
+nlohmann::json RowsOf(std::string_view body, std::string_view path) {
     nlohmann::json document = PrePass(body, path);
     auto records = document.find("records");
     if (records == document.end() || records->is_null())
@@ -147,13 +155,13 @@ Engine::Task<PoolOutcome> SendAndHandle(Net::HttpClient* client, Net::HttpReques
                                         std::function<void(nlohmann::json&)> handler) {
     PoolOutcome outcome;
     try {
-        auto sending = SendForText(client, std::move(request), path);
-        std::string body = co_await std::move(sending);
+        auto sending = SendForBody(client, std::move(request), path);
+        Engine::ByteBuffer body = co_await std::move(sending);
         Engine::HeldLogLines held;
         try {
-            nlohmann::json rows = RowsOf(body, path);
+            nlohmann::json rows = RowsOf(body.view(), path);
             // The body can go as soon as it is parsed, and on this thread.
-            std::string().swap(body);
+            body.Reset();
             handler(rows);
         } catch (...) {
             outcome.error = std::current_exception();
