@@ -146,6 +146,68 @@ TEST_F(BrowserViewsTest, FailedOrAbandonedDownloadsLeaveTheImageAsItWasAndLogNot
     EXPECT_TRUE(logs.Lines().empty()) << logs.Joined();
 }
 
+TEST_F(BrowserViewsTest, AnAddressAskedForAgainWhileItDownloadsIsDownloadedOnce) {
+    const std::string png = Bytes(Engine::ImageConversion::EncodeToPNG(*Picture()));
+    struct Case {
+        const char* name;
+        std::string path;
+        int status;
+        std::string body;
+        bool pictured;
+    };
+    const Case cases[] = {
+        {"picture", "/img/shared.png", 200, png, true},
+        {"not found", "/img/shared-missing.png", 404, "not here", false},
+    };
+    const auto before = Engine::UI::Sprite::FromTexture(Engine::Texture2D::Create(1, 1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.ClearRequests();
+        Testing::ScriptedResponse answer;
+        answer.status = c.status;
+        answer.body = c.body;
+        answer.contentType = "image/png";
+        // The first answer waits until both images have asked.
+        Testing::ScriptedResponse held = answer;
+        held.hold = true;
+        server.Script("GET", c.path, held);
+        server.Script("GET", c.path, answer);
+
+        auto* first = NewImage("first");
+        auto* second = NewImage("second");
+        first->SetSprite(before);
+        second->SetSprite(before);
+        first->StartRoutine(ImageExtensions::LoadFromUrl(first, Url(c.path)));
+        second->StartRoutine(ImageExtensions::LoadFromUrl(second, Url(c.path)));
+        ASSERT_TRUE(driver.PumpUntil([&] { return server.HeldCount() == 1; }, 10.0));
+        server.ReleaseHeld();
+        if (c.pictured) {
+            ASSERT_TRUE(driver.PumpUntil(
+                [&] { return first->sprite() != before && second->sprite() != before; }, 10.0));
+            EXPECT_EQ(first->sprite()->texture()->width(), 16);
+            EXPECT_EQ(second->sprite()->texture()->width(), 16);
+        } else {
+            // Both requests wait on the one answer; give it time to reach them.
+            driver.PumpUntil([] { return false; }, 0.2);
+            EXPECT_EQ(first->sprite(), before);
+            EXPECT_EQ(second->sprite(), before);
+        }
+        EXPECT_EQ(server.RequestCount(), 1u);
+
+        // Once the download is over, asking again downloads again.
+        auto* later = NewImage("later");
+        later->SetSprite(before);
+        later->StartRoutine(ImageExtensions::LoadFromUrl(later, Url(c.path)));
+        ASSERT_TRUE(driver.PumpUntil([&] { return server.RequestCount() == 2; }, 10.0));
+        if (c.pictured) {
+            ASSERT_TRUE(driver.PumpUntil([&] { return later->sprite() != before; }, 10.0));
+        } else {
+            driver.PumpUntil([] { return false; }, 0.2);
+            EXPECT_EQ(later->sprite(), before);
+        }
+    }
+}
+
 TEST_F(BrowserViewsTest, BlankAddressSendsNothing) {
     auto* image = NewImage("blank");
     image->StartRoutine(ImageExtensions::LoadFromUrl(image, " "));

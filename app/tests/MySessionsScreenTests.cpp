@@ -400,6 +400,35 @@ TEST_F(MySessionsScreenTest, PicturesLoadTheLogoAtBindAndTheCoverOnlyOnceTheList
     EXPECT_EQ(CountRequests("GET", "/pictures/cover.png"), 1u);
 }
 
+TEST_F(MySessionsScreenTest, TheStartUpDownloadsAProvidersLogoOnceForAllItsCards) {
+    auto picture = Engine::Texture2D::Create(3, 2);
+    const auto png = Engine::ImageConversion::EncodeToPNG(*picture);
+    Testing::ScriptedResponse image;
+    image.body.assign(png.begin(), png.end());
+    image.contentType = "image/png";
+    server.Script("GET", "/pictures/acme.png", image);
+    SeedVisitor();
+    SeedSession({.id = "s1", .start = "2030-05-02T09:00:00"});
+    SeedSession({.id = "s2", .start = "2030-05-01T14:05:00"});
+    SeedAssignment("a1", "s1");
+    SeedAssignment("a2", "s2");
+    server.Seed(
+        "object_1",
+        {{"id", "p1"}, {"field_3", "Acme"}, {"field_10", {{"url", server.Origin() + "/pictures/acme.png"}}}});
+    server.Seed("object_2", {{"id", "t1"}, {"field_13", "Old Harbour"}, {"field_14", Link("p1")}});
+    StartScreen();
+
+    auto cards = Cards();
+    ASSERT_EQ(cards.size(), 2u);
+    PumpUntil(
+        [&] {
+            return cards[0]->organizationLogoImage->sprite() != nullptr &&
+                   cards[1]->organizationLogoImage->sprite() != nullptr;
+        },
+        "both logos");
+    EXPECT_EQ(CountRequests("GET", "/pictures/acme.png"), 1u);
+}
+
 // ---- The row ----
 
 TEST_F(MySessionsScreenTest, TheSessionJustAddedGetsTheBadgeAndOnlyARowOfFiveScrollsToIt) {

@@ -1,14 +1,14 @@
 #include "app/screens/browser/ImageExtensions.h"
 
-#include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "app/screens/browser/ImageDownloads.h"
 #include "data/core/Text.h"
 #include "platform/engine/ImageConversion.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Texture.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 
@@ -16,13 +16,12 @@ namespace Nuvok::VirtualTour {
 
 namespace {
 
-std::optional<Net::HttpResponse> ResponseOf(Engine::Task<Net::HttpResponse>& request) {
-    try {
-        return std::move(request.Result());
-    } catch (const std::exception&) {
-        // An address the client refuses to send is a failed download like any other.
-        return std::nullopt;
-    }
+// Decodes a shared download's body on the pool. The task holds the download, so
+// the bytes outlive the decode even when every routine that asked has ended.
+Engine::Task<std::optional<Engine::DecodedImage>>
+DecodeBody(std::shared_ptr<const ImageDownloads::Download> download) {
+    auto decoding = Engine::ImageConversion::DecodeAsync(download->Body()->bytes());
+    co_return co_await std::move(decoding);
 }
 
 } // namespace
@@ -32,19 +31,16 @@ Engine::Routine ImageExtensions::LoadFromUrl(Engine::UI::Image* image, std::stri
         co_return;
     Engine::Ref<Engine::UI::Image> target = image;
 
-    Net::HttpRequest request;
-    request.url = imageUrl;
-    request.followRedirects = true;
-    Engine::Task<Net::HttpResponse> download = Net::HttpClient::Default().SendAsync(std::move(request));
-    auto finished = [&download] { return download.IsCompleted(); };
+    // Cards of one provider ask for the same logo at once: one download serves them.
+    auto download = ImageDownloads::Get(imageUrl);
+    auto finished = [&download] { return download->IsCompleted(); };
     co_await Engine::WaitUntil(finished);
 
-    auto response = ResponseOf(download);
-    if (!response || !response->IsSuccess() || !target)
+    if (!download->Body() || !target)
         co_return;
     // Decoded on the pool, straight into the buffer the texture takes; polled
     // like the download, so a routine that ends meanwhile leaves nothing behind.
-    auto decoding = Engine::ImageConversion::DecodeAsync(std::move(response->body));
+    auto decoding = DecodeBody(std::move(download));
     auto decoded = [&decoding] { return decoding.IsCompleted(); };
     co_await Engine::WaitUntil(decoded);
     auto picture = std::move(decoding.Result());
