@@ -25,6 +25,7 @@
 #include "testing/LogCapture.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/Server.h"
+#include "tools/signalserver/Server.h"
 
 namespace fs = std::filesystem;
 using Corvane::Sessions::UI::UIEnterSessionCode;
@@ -46,6 +47,13 @@ protected:
         database->Reserve(device, "73015");
         server = std::make_unique<LocalDb::Server>(*database, LocalDb::ServerOptions{});
         server->Start();
+        // The conference signals where the tour's server configuration says: here, the
+        // signalling server on the port it was given.
+        signalServer = std::make_unique<SignalServer::Server>();
+        signalServer->Start();
+        for (const auto& config : database->List("object_19"))
+            ASSERT_TRUE(database->Update("object_19", config["id"].get<std::string>(),
+                                         {{"field_145", {{"url", signalServer->Url()}}}}));
         std::ofstream(folder / "settings.json")
             << R"({"KnackSettings":{"restUrl":")" << server->BaseUrl()
             << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
@@ -61,6 +69,7 @@ protected:
         app.reset();
         driver.reset();
         server.reset();
+        signalServer.reset();
         database.reset();
         Device::DeviceId::ResetForTests();
         Engine::Application::ResetForTests();
@@ -91,6 +100,7 @@ protected:
     fs::path folder;
     std::unique_ptr<LocalDb::Database> database;
     std::unique_ptr<LocalDb::Server> server;
+    std::unique_ptr<SignalServer::Server> signalServer;
     std::unique_ptr<Testing::FrameDriver> driver;
     std::unique_ptr<Corvane::GuestApplication> app;
 };
