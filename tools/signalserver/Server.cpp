@@ -1,5 +1,6 @@
 #include "tools/signalserver/Server.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fmt/format.h>
@@ -59,6 +60,11 @@ struct Server::Impl {
 
     ServerOptions options;
     std::unique_ptr<Testing::WebSocketServer> socket;
+    // The socket as its own thread sees it: handlers may run before Start has stored the
+    // socket (a client can connect at once) and while Stop destroys it, so they reach it
+    // through this pointer, which is published once made and cleared only after the join.
+    std::atomic<Testing::WebSocketServer*> live{nullptr};
+    bool startingUp = false;
     std::uint16_t port = 0;
     std::string certificateFile;
 
@@ -82,8 +88,9 @@ struct Server::Impl {
             std::lock_guard lock(mutex);
             ++version;
         }
-        for (auto& [client, frame] : out.frames)
-            socket->Send(client, std::move(frame), true);
+        if (auto* s = Socket())
+            for (auto& [client, frame] : out.frames)
+                s->Send(client, std::move(frame), true);
         changed.notify_all();
     }
 
@@ -241,6 +248,16 @@ struct Server::Impl {
         return fault;
     }
 
+    // Waits out the moment between the socket's first handler and Start storing it; null
+    // once stopped. Never called with the mutex held.
+    Testing::WebSocketServer* Socket() {
+        if (auto* s = live.load())
+            return s;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return live.load() != nullptr || !startingUp; });
+        return live.load();
+    }
+
     void Opened(ClientId id) {
         {
             std::lock_guard lock(mutex);
@@ -269,7 +286,8 @@ struct Server::Impl {
     void Fault(ClientId id, const std::string& reason) {
         Log(fmt::format("closing client {}: {}", id, reason));
         Gone(id, reason);
-        socket->Close(id, PolicyViolation, reason);
+        if (auto* s = Socket())
+            s->Close(id, PolicyViolation, reason);
     }
 
     void Message(ClientId id, const std::string& payload, bool binary) {
@@ -332,19 +350,40 @@ std::uint16_t Server::Start() {
         self->Message(id, payload, binary);
     };
     handlers.OnClose = [self](ClientId id, const std::string& why) { self->Gone(id, why); };
-    try {
-        impl->socket = std::make_unique<Testing::WebSocketServer>(socketOptions, std::move(handlers));
-    } catch (const std::exception& e) {
-        throw std::runtime_error(
-            fmt::format("cannot listen on {}:{}: {}", options.host, options.port, e.what()));
+    {
+        std::lock_guard lock(impl->mutex);
+        impl->startingUp = true;
     }
+    std::unique_ptr<Testing::WebSocketServer> made;
+    std::string failure;
+    try {
+        made = std::make_unique<Testing::WebSocketServer>(socketOptions, std::move(handlers));
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    {
+        std::lock_guard lock(impl->mutex);
+        impl->startingUp = false;
+        impl->live = made.get();
+        impl->socket = std::move(made);
+    }
+    impl->changed.notify_all();
+    if (!impl->socket)
+        throw std::runtime_error(
+            fmt::format("cannot listen on {}:{}: {}", options.host, options.port, failure));
     impl->port = impl->socket->Port();
     return impl->port;
 }
 
 void Server::Stop() {
+    std::unique_ptr<Testing::WebSocketServer> socket;
+    {
+        std::lock_guard lock(impl->mutex);
+        socket = std::move(impl->socket);
+    }
     // The socket's destructor cuts every connection and joins its thread; no handler runs after.
-    impl->socket.reset();
+    socket.reset();
+    impl->live = nullptr;
     std::lock_guard lock(impl->mutex);
     impl->clients.clear();
     impl->rooms.clear();
@@ -385,7 +424,7 @@ bool Server::Send(ClientId client, std::span<const std::uint8_t> bytes, bool rel
     {
         std::lock_guard lock(impl->mutex);
         auto it = impl->clients.find(client);
-        if (!impl->socket || it == impl->clients.end() || !it->second.listening)
+        if (!impl->live.load() || it == impl->clients.end() || !it->second.listening)
             return false;
         out.frames.emplace_back(client, MakeFrame(reliable ? NetEventType::ReliableMessageReceived
                                                            : NetEventType::UnreliableMessageReceived,
@@ -407,10 +446,13 @@ std::vector<ReceivedMessage> Server::Received() const {
 bool Server::Drop(ClientId client) {
     {
         std::lock_guard lock(impl->mutex);
-        if (!impl->socket || impl->clients.count(client) == 0)
+        if (impl->clients.count(client) == 0)
             return false;
     }
-    impl->socket->Drop(client);
+    auto* socket = impl->live.load();
+    if (!socket)
+        return false;
+    socket->Drop(client);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <signal.h>
@@ -86,9 +87,11 @@ TEST(SignalServerProgram, PrintsItsAddressFirstServesAndStopsOnTerm) {
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::ifstream errors(errFile);
+    const std::string errorText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(listening) << "first line: " << line;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << errorText;
 }
 #endif
 
