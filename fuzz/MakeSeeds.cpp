@@ -18,6 +18,9 @@
 #include "data/core/DateTime.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "fuzz/TourDatabaseClasses.h"
+#include "platform/call/CallSignal.h"
+#include "platform/call/SignalingFrame.h"
+#include "platform/call/Utf16.h"
 #include "platform/engine/ImageConversion.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/Utf8.h"
@@ -153,6 +156,38 @@ void SignalMessages() {
     }
 }
 
+// The signalling link as the call layer reads it: peer texts, server frames, call signals.
+void CallSignaling() {
+    auto text = [](std::string_view utf8) {
+        const auto bytes = Call::Utf16LE::Encode(utf8);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    auto frame = [](Call::NetEventType type, std::int16_t id, std::string_view payload) {
+        const auto bytes = Call::SignalingFrame::Encode(
+            type, Call::ConnectionId(id),
+            std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
+        return std::string(bytes.begin(), bytes.end());
+    };
+    auto signal = [](const Call::CallSignal::Signal& s) {
+        const auto bytes = Call::CallSignal::Encode(s);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    Seed("fuzz_call_signaling", "text-blank",
+         Byte(0) + text(" {\"type\":\"SEAT_REQUEST\",\"positionIndex\":2}"));
+    Seed("fuzz_call_signaling", "text-info",
+         Byte(0) + text("{\"info\":{\"userName\":\"\xE3\x83\xAC\xF0\x9F\x98\x80\"}}"));
+    Seed("fuzz_call_signaling", "text-lone-surrogate", Byte(0) + std::string("{\0\x3D\xD8", 4));
+    Seed("fuzz_call_signaling", "frame-listen",
+         Byte(1) + frame(Call::NetEventType::ServerInitialized, -1, "session"));
+    Seed("fuzz_call_signaling", "frame-message",
+         Byte(1) + frame(Call::NetEventType::ReliableMessageReceived, 16384, text(" {\"type\":\"JOIN\"}")));
+    Seed("fuzz_call_signaling", "frame-new", Byte(1) + frame(Call::NetEventType::NewConnection, 3, "\x01"));
+    Seed("fuzz_call_signaling", "signal-offer",
+         Byte(2) + signal(Call::SessionDescription{Call::SessionDescription::Kind::Offer, "v=0\r\ns=-\r\n"}));
+    Seed("fuzz_call_signaling", "signal-candidate",
+         Byte(2) + signal(Call::IceCandidate{"candidate:1 1 udp 2122260223 127.0.0.1 9 typ host", "0", 0}));
+}
+
 void JsonRead(const json& demo) {
     int n = 0;
     for (auto& [object, rows] : demo["records"].items()) {
@@ -250,6 +285,7 @@ int main(int argc, char** argv) {
     const json demo = DemoSet();
     TourDatabase(demo);
     SignalMessages();
+    CallSignaling();
     JsonRead(demo);
     Texts();
     Dates();
