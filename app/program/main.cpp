@@ -2,10 +2,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/console/ConsoleLog.h"
 #include "app/services/GuestApplication.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
@@ -22,20 +24,13 @@ void PrintHelp() {
               "  --frames N       stop after N frames\n"
               "  --seconds S      stop after S seconds\n"
               "  --release        run as a release build (no log)\n"
+              "  --input FILE     scripted controller: one action a line (click \"Join\", click card 1,\n"
+              "                   type 48291, press back, wait 2, quit); - reads standard input\n"
+              "  --verbose        also show the configuration reader's settings lines\n"
               "  --print-device-id  print this installation's device id and exit\n"
               "  --help           this text\n"
               "Without a bound the application runs until it quits (Ctrl-C ends it).");
 }
-
-// Log lines go to standard output, one per line.
-class StdoutSink final : public Engine::ILogSink {
-public:
-    void Write(const Engine::LogLine& line) override {
-        std::string out = Engine::FormatLogLine(line);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-    }
-};
 
 volatile std::sig_atomic_t interrupted = 0;
 void OnSignal(int) {
@@ -49,6 +44,7 @@ int main(int argc, char** argv) {
     long long frames = -1;
     double seconds = -1;
     bool printDeviceId = false;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -71,6 +67,10 @@ int main(int argc, char** argv) {
             seconds = std::atof(value("--seconds"));
         } else if (arg == "--print-device-id") {
             printDeviceId = true;
+        } else if (arg == "--input") {
+            options.inputScript = value("--input");
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--release") {
             options.developmentBuild = false;
         } else {
@@ -86,8 +86,18 @@ int main(int argc, char** argv) {
         std::puts(Device::DeviceId::Get().c_str());
         return 0;
     }
+    // Lines go to standard output and to a log file in the data folder, named now.
+    if (!options.dataPath.empty())
+        Engine::Application::SetPersistentDataPath(options.dataPath);
+    auto log = std::make_shared<Corvane::Console::ConsoleLog>(
+        stdout, Corvane::Console::LogFilePath(Engine::Application::PersistentDataPath(), std::time(nullptr)),
+        verbose);
     Engine::Debug::SetDefaultSinkEnabled(false);
-    Engine::Debug::AddSink(std::make_shared<StdoutSink>());
+    Engine::Debug::AddSink(log);
+    if (log->HasFile())
+        Engine::Debug::Log("corvane-guest: log file " + log->FilePath().string());
+    else
+        Engine::Debug::LogWarning("corvane-guest: cannot write the log file " + log->FilePath().string());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

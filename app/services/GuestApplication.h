@@ -30,6 +30,9 @@ struct GuestApplicationOptions {
     std::string dataPath;
     // Development builds log; release builds do not.
     bool developmentBuild = true;
+    // The scripted controller's actions: a file, or "-" for standard input;
+    // empty for none.
+    std::string inputScript;
 };
 
 class GuestApplication {

@@ -1,5 +1,6 @@
 #include "app/ui/UIPopupDialog.h"
 
+#include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "platform/engine/Transform.h"
 
@@ -77,8 +78,11 @@ bool UIPopupDialog::IsOpen() const {
 }
 
 void UIPopupDialog::Show() {
-    if (auto* panel = mainPanel.Get())
+    if (auto* panel = mainPanel.Get()) {
         panel->SetActive(true);
+        // Said here, not a frame later: the requester's next line must follow it.
+        Narration::Say("dialog: " + Narration::Describe(panel));
+    }
     auto* fade = animation.Get();
     if (!fade)
         return;
@@ -98,6 +102,7 @@ void UIPopupDialog::Hide() {
     auto closed = [self] {
         if (auto* dialog = self.Get()) {
             dialog->ResetPopup();
+            Narration::Say("dialog closed");
             dialog->Closed.Invoke();
         }
     };
@@ -108,9 +113,11 @@ void UIPopupDialog::Hide() {
 }
 
 void UIPopupDialog::Confirm_Click() {
+    Narration::Say("dialog: " + Narration::Quote(ConfirmText()) + " pressed");
     Click(clicked);
 }
 void UIPopupDialog::Cancel_Click() {
+    Narration::Say("dialog: " + Narration::Quote(CancelText()) + " pressed");
     Click(clickCanceled);
 }
 

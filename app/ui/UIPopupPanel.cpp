@@ -1,5 +1,6 @@
 #include "app/ui/UIPopupPanel.h"
 
+#include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIPopupAutoHide.h"
 
@@ -18,8 +19,11 @@ void UIPopupPanel::Open() {
             FadeMenuIn();
         return;
     }
-    if (auto* m = menu.Get())
+    if (auto* m = menu.Get()) {
         m->SetActive(true);
+        const std::string shown = Narration::Describe(m);
+        Narration::Say(gameObject()->name() + " opened" + (shown.empty() ? "" : ": " + shown));
+    }
     FadeMenuIn();
 }
 
@@ -47,8 +51,10 @@ void UIPopupPanel::Hide(std::function<void()> done) {
     Engine::Ref<UIPopupPanel> self = this;
     auto closed = [self, done = std::move(done)] {
         if (auto* panel = self.Get())
-            if (auto* m = panel->menu.Get())
+            if (auto* m = panel->menu.Get()) {
                 m->SetActive(false);
+                Narration::Say(panel->gameObject()->name() + " closed");
+            }
         if (done)
             done();
     };

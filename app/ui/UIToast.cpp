@@ -1,5 +1,6 @@
 #include "app/ui/UIToast.h"
 
+#include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UITiming.h"
 #include "platform/engine/Runtime.h"
@@ -13,6 +14,7 @@ void UIToast::Show(const std::string& message) {
         label->SetText(message);
     if (auto* image = icon.Get())
         image->gameObject()->SetActive(false);
+    Narration::Say("toast: " + Narration::Quote(message));
     if (!IsOpen()) {
         SetEnabled(true);
         if (auto* canvas = toastCanvas.Get())
@@ -73,6 +75,7 @@ void UIToast::Hide() {
             if (auto* canvas = toast->toastCanvas.Get())
                 canvas->SetActive(false);
             toast->SetEnabled(false);
+            Narration::Say("toast closed");
         }
     };
     if (auto* fade = animation.Get())

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/JsonObjectExtensions.h"
+#include "app/core/LogDetail.h"
 #include "app/core/LogTags.h"
 #include "platform/engine/Debug.h"
 
@@ -102,7 +103,9 @@ std::string Masked(const Json& root) {
     return root.dump();
 }
 
+// The reader's settings lines: detail, shown on the console only when asked.
 void Info(std::string_view text) {
+    LogDetail::Scope detail;
     Engine::Debug::Log(text);
 }
 
@@ -148,7 +151,7 @@ bool NuvokConfig::loadJSON(std::string_view text) {
     if (text.empty())
         return false;
     if (!parsed) {
-        Info("ERROR! tried parsing JSON");
+        Engine::Debug::Log("ERROR! tried parsing JSON"); // a failure the user should see
         return false;
     }
     Info("root = " + Masked(root));
