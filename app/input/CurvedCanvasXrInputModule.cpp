@@ -131,6 +131,15 @@ void CurvedCanvasXrInputModule::Process() {
         if (Engine::Transform* aim = pointerTransformOverride())
             SetCustomControllerRay(Engine::Ray(aim->position(), aim->forward()));
     CurvedUIInputModule::Process();
+    // What the UI ray rests on is what the controller's pointers focus, as the
+    // framework's focus provider sets it: focused input handlers (the list's
+    // thumbstick scrolling) then hear that controller.
+    if (controller) {
+        const auto* data = GetPointerEventData(kPointerId);
+        Engine::GameObject* over = data ? data->pointerEnter.Get() : nullptr;
+        for (const auto& pointer : controller->GetInputSource()->Pointers())
+            pointer->SetFocusTarget(over);
+    }
 }
 
 } // namespace Corvane::Input

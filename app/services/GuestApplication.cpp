@@ -6,6 +6,10 @@
 
 #include "app/auth/AuthenticationService.h"
 #include "app/auth/SettingsService.h"
+#include "app/console/ControllerScript.h"
+#include "app/input/CurvedCanvasXrInputModule.h"
+#include "app/input/GlobalInputActionHandler.h"
+#include "app/input/PlayspaceRotate.h"
 #include "app/localization/LocaleControl.h"
 #include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
@@ -24,6 +28,8 @@
 #include "app/sessions/SessionConnectivityProvider.h"
 #include "app/sessions/SessionService.h"
 #include "app/ui/FadeRenderer.h"
+#include "app/ui/Narration.h"
+#include "app/ui/UIKitFactory.h"
 #include "data/repository/KnackSettings.h"
 #include "media/core/Dispatcher.h"
 #include "platform/engine/Application.h"
@@ -38,7 +44,10 @@
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 
 namespace Corvane {
@@ -54,27 +63,112 @@ void Extend(int index, Engine::SceneBuildContext& ctx) {
         extension(ctx);
 }
 
-// The post-session scene: the coordinator and its three panels.
+// A world-space canvas ahead of the user, as the my-sessions screen stands.
+Engine::GameObject* CreateScreenRoot(Engine::SceneBuildContext& ctx, const char* name) {
+    auto* root = ctx.CreateObject(name);
+    root->transform()->SetPosition({0.0f, 1.4f, 2.0f});
+    root->transform()->SetLocalScale({0.002f, 0.002f, 0.002f});
+    root->AddComponent<Engine::UI::Canvas>();
+    Engine::UI::RectTransform::Of(root)->SetSizeDelta({1200, 700});
+    return root;
+}
+
+Engine::GameObject* Panel(const char* name, Engine::GameObject* parent, const char* narratedAs) {
+    auto* panel = Engine::GameObject::Create(name, parent);
+    Engine::UI::RectTransform::Of(panel)->SetSizeDelta({800, 500});
+    panel->AddComponent<UI::UINarratedPanel>()->title = narratedAs;
+    return panel;
+}
+
+// The post-session scene: the coordinator and its three panels, each with
+// what it tells the user and the buttons that leave it.
 void BuildPostSession(Engine::SceneBuildContext& ctx) {
     using namespace Sessions::UI;
-    auto* root = ctx.CreateObject("PostSession");
+    namespace Kit = UI::UIKitFactory;
+    auto* root = CreateScreenRoot(ctx, "PostSession");
     auto* post = root->AddComponent<UIPostSession>();
-    auto* ratingObject = Engine::GameObject::Create("ExperienceRating", root);
+
+    auto* ratingObject = Panel("ExperienceRating", root, "rating panel");
     auto* rating = ratingObject->AddComponent<UIExperienceRating>();
+    Engine::Ref<UIExperienceRating> rater = rating;
+    auto call = [rater](void (UIExperienceRating::*handler)()) {
+        return [rater, handler] {
+            if (auto* r = rater.Get())
+                (r->*handler)();
+        };
+    };
     rating->ratingContent = Engine::GameObject::Create("Choice", ratingObject);
+    Kit::CreateLabel(rating->ratingContent, "Question", "How was your session?", {0, 120}, {700, 60});
+    Kit::CreateLabelledButton(rating->ratingContent, "GoodButton", "Good", {-160, -120}, {250, 70},
+                              call(&UIExperienceRating::RateGood_Click));
+    Kit::CreateLabelledButton(rating->ratingContent, "BadButton", "Bad", {160, -120}, {250, 70},
+                              call(&UIExperienceRating::RateBad_Click));
     rating->ratingBadContent = Engine::GameObject::Create("Problems", ratingObject);
-    rating->loadingIndicator = Engine::GameObject::Create("Loading", ratingObject);
-    rating->thankYouContent = Engine::GameObject::Create("ThankYou", ratingObject);
+    Kit::CreateLabel(rating->ratingBadContent, "Question", "What went wrong?", {0, 200}, {700, 60});
     for (auto* slot : {&rating->didNotHearHostToggle, &rating->didNotHearOthersToggle,
                        &rating->hadPoorAudioToggle, &rating->hadQuietAudioToggle, &rating->hadPoorVideoToggle,
                        &rating->hadVideoLagToggle, &rating->hadVideoFreezeToggle,
                        &rating->didNotLikeControlsToggle, &rating->couldNotShareVideoToggle})
         *slot = Engine::GameObject::Create("Toggle", rating->ratingBadContent)
                     ->AddComponent<Engine::UI::Toggle>();
+    Kit::CreateLabelledButton(rating->ratingBadContent, "SendButton", "Send", {-160, -200}, {250, 70},
+                              call(&UIExperienceRating::SendBadRating_Click));
+    Kit::CreateLabelledButton(rating->ratingBadContent, "CancelButton", "Cancel", {160, -200}, {250, 70},
+                              call(&UIExperienceRating::Cancel_Click));
+    rating->loadingIndicator = Engine::GameObject::Create("LoadingIndicator", ratingObject);
+    rating->thankYouContent = Engine::GameObject::Create("ThankYou", ratingObject);
+    Kit::CreateLabel(rating->thankYouContent, "Text", "Thank you for your feedback!", {0, 0}, {700, 60});
     post->ratingUI = rating;
-    post->fullSessionUI = Engine::GameObject::Create("FullSession", root)->AddComponent<UIFullSession>();
-    post->connectionLostUI =
-        Engine::GameObject::Create("ConnectionLost", root)->AddComponent<UIConnectionLost>();
+
+    auto* fullObject = Panel("FullSession", root, "session full panel");
+    auto* full = fullObject->AddComponent<UIFullSession>();
+    Engine::Ref<UIFullSession> fullRef = full;
+    Kit::CreateLabel(fullObject, "Title", "This session is full", {0, 120}, {700, 60});
+    Kit::CreateLabelledButton(fullObject, "ExitButton", "Back to My Sessions", {0, -120}, {400, 70},
+                              [fullRef] {
+                                  if (auto* f = fullRef.Get())
+                                      f->Exit_Click();
+                              });
+    post->fullSessionUI = full;
+
+    auto* lostObject = Panel("ConnectionLost", root, "connection lost panel");
+    auto* lost = lostObject->AddComponent<UIConnectionLost>();
+    Engine::Ref<UIConnectionLost> lostRef = lost;
+    Kit::CreateLabel(lostObject, "Title", "Connection lost", {0, 120}, {700, 60});
+    Kit::CreateLabel(lostObject, "Message", "The connection to the session was lost.", {0, 40}, {700, 60});
+    Kit::CreateLabelledButton(lostObject, "ExitButton", "Back to My Sessions", {0, -120}, {400, 70},
+                              [lostRef] {
+                                  if (auto* l = lostRef.Get())
+                                      l->Exit_Click();
+                              });
+    post->connectionLostUI = lost;
+}
+
+// The question the back button asks on the my-sessions screen.
+void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
+    namespace Kit = UI::UIKitFactory;
+    auto* root = CreateScreenRoot(ctx, "QuitAppConfirmation");
+    auto* quit = root->AddComponent<UIQuitAppConfirmation>();
+    auto* panel = Panel("Panel", root, "quit confirmation");
+    panel->AddComponent<Engine::UI::Image>();
+    Engine::Ref<UIQuitAppConfirmation> quitRef = quit;
+    Kit::CreateLabel(panel, "Title", "Quit the application?", {0, 120}, {700, 60});
+    Kit::CreateLabelledButton(panel, "ExitButton", "Quit", {-160, -120}, {250, 70}, [quitRef] {
+        if (auto* q = quitRef.Get())
+            q->Exit_Click();
+    });
+    Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [quitRef] {
+        if (auto* q = quitRef.Get())
+            q->Cancel_Click();
+    });
+    quit->mainPanel = panel;
+}
+
+Framework::Input::InputAction Action(const char* name) {
+    for (const auto& action : Framework::Input::DefaultInputActions())
+        if (action.Description() == name)
+            return action;
+    return Framework::Input::InputAction::None();
 }
 
 std::string StringMember(const nlohmann::json* section, const char* name) {
@@ -85,6 +179,27 @@ std::string StringMember(const nlohmann::json* section, const char* name) {
 }
 
 } // namespace
+
+// The controller's ray and trigger drive the UI, its back button asks to
+// leave, its thumbstick turns the playspace; a script stands in for the
+// controller when one was given.
+void GuestApplication::BuildInputRouting(Engine::SceneBuildContext& ctx, Engine::GameObject* events,
+                                         Framework::CameraRig* rig) {
+    auto* module = events->AddComponent<Input::CurvedCanvasXrInputModule>();
+    module->selectInputAction = Action("Select");
+    auto* handler =
+        ctx.CreateObject("GlobalInputActionHandler")->AddComponent<Input::GlobalInputActionHandler>();
+    handler->selectInputAction = Action("Select");
+    handler->backInputAction = Action("Back");
+    auto* turn = ctx.CreateObject("PlayspaceRotate")->AddComponent<Input::PlayspaceRotate>();
+    turn->rotateDirectionInputAction = Action("Thumbstick");
+    if (rig)
+        turn->rotationTarget = rig->Playspace();
+    if (!options.inputScript.empty()) {
+        auto* script = ctx.CreateObject("ScriptedInput")->AddComponent<Console::ScriptedInput>();
+        script->source = Console::ScriptSource::Open(options.inputScript);
+    }
+}
 
 void GuestApplication::AddSceneExtension(int buildIndex, SceneExtension extension) {
     Extensions()[buildIndex].push_back(std::move(extension));
@@ -121,9 +236,10 @@ void GuestApplication::Start() {
     BuiltInResources::Install();
     Engine::SceneCatalog catalog;
     catalog.Add(0, "Base", [this](Engine::SceneBuildContext& ctx) {
-        Framework::CameraRig::Create(&ctx.scene());
+        auto* rig = Framework::CameraRig::Create(&ctx.scene());
         auto* events = ctx.CreateObject("EventSystem");
         events->AddComponent<Engine::UI::EventSystem>();
+        BuildInputRouting(ctx, events, rig);
         // Templates live inactive in the base scene, as prefabs do.
         auto* prefabs = ctx.CreateObject("Prefabs");
         prefabs->SetActive(false);
@@ -141,9 +257,7 @@ void GuestApplication::Start() {
         Extend(1, ctx);
     });
     catalog.Add(2, "MySessions", [](Engine::SceneBuildContext& ctx) {
-        auto* quit = ctx.CreateObject("QuitAppConfirmation");
-        auto* panel = Engine::GameObject::Create("Panel", quit);
-        quit->AddComponent<UIQuitAppConfirmation>()->mainPanel = panel;
+        BuildQuitConfirmation(ctx);
         Sessions::UI::MySessionsScene::Build(ctx);
         Extend(2, ctx);
     });

@@ -16,8 +16,9 @@ class SceneBuildContext;
 } // namespace Engine
 
 namespace Framework {
+class CameraRig;
 class ServiceRegistry;
-}
+} // namespace Framework
 
 namespace Corvane {
 
@@ -59,6 +60,8 @@ public:
 private:
     void ApplySettings();
     void RegisterServices();
+    void BuildInputRouting(Engine::SceneBuildContext& ctx, Engine::GameObject* events,
+                           Framework::CameraRig* rig);
 
     GuestApplicationOptions options;
     Framework::ServiceSettings settings;

@@ -90,6 +90,23 @@ template <typename T> T* AttachConfigured(GameObject* object, std::unique_ptr<T>
 
 } // namespace
 
+EUI::Text* CreateLabel(GameObject* parent, std::string name, std::string text, Vector2 centre, Vector2 size) {
+    auto* label = CreateText(parent, std::move(name), centre, size);
+    label->SetText(std::move(text));
+    return label;
+}
+
+EUI::Button* CreateLabelledButton(GameObject* parent, std::string name, std::string caption, Vector2 centre,
+                                  Vector2 size, std::function<void()> onClick) {
+    EUI::Text* label = nullptr;
+    auto* button = CreateButton(parent, std::move(name), centre, label);
+    EUI::RectTransform::Of(button->gameObject())->SetSizeDelta(size);
+    label->SetText(std::move(caption));
+    if (onClick)
+        button->onClick.Subscribe(std::move(onClick)).Release();
+    return button;
+}
+
 UIFadeCanvasGroup* AddFadeCanvasGroup(GameObject* object) {
     auto* group = object->GetComponent<EUI::CanvasGroup>();
     if (!group)

@@ -18,6 +18,10 @@
 namespace Engine {
 class GameObject;
 }
+namespace Engine::UI {
+class Button;
+class Text;
+} // namespace Engine::UI
 
 namespace Corvane::UI {
 
@@ -46,6 +50,15 @@ UIToast* CreateToast(Engine::GameObject* parent = nullptr, std::string name = "U
 // "UIPopupPanel" (UIPopupPanel, UIPopupAutoHide disabled) > "Menu"
 // (inactive; CanvasGroup, UIFadeCanvasGroup, background Image). Closed.
 UIPopupPanel* CreatePopupPanel(Engine::GameObject* parent = nullptr, std::string name = "UIPopupPanel");
+
+// A label at a canvas-space centre of its parent, not a ray target.
+Engine::UI::Text* CreateLabel(Engine::GameObject* parent, std::string name, std::string text,
+                              Engine::Vector2 centre, Engine::Vector2 size);
+// A button (Image, Button, child "Text" with the caption) at a canvas-space
+// centre of its parent, calling onClick when clicked.
+Engine::UI::Button* CreateLabelledButton(Engine::GameObject* parent, std::string name, std::string caption,
+                                         Engine::Vector2 centre, Engine::Vector2 size,
+                                         std::function<void()> onClick = nullptr);
 
 // Adds a fade to an existing object, with a CanvasGroup of its own (the
 // object's own when it has one).

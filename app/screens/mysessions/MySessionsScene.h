@@ -1,7 +1,8 @@
 #pragma once
 // Builds the my-sessions screen into a scene: the screen with its tour browser
 // controller, the row of reserved sessions (list view, paging carousel, card
-// template), the session-code panel, the header with its add-session button,
+// template), the session-code panel, the header with its add-session button
+// and the language buttons,
 // and, when the world holds none yet, the shared dialog and a plain virtual
 // keyboard (letters, digits, backspace). Meant as the my-sessions scene's
 // builder extension; tests build the same screen with it.
@@ -18,6 +19,9 @@ namespace Engine::UI {
 class Button;
 class ScrollRect;
 } // namespace Engine::UI
+namespace Corvane::Localization {
+class LanguageSelection;
+}
 namespace Corvane::UI {
 class UIPopupDialog;
 class UIVirtualKeyboard;
@@ -49,6 +53,7 @@ struct MySessionsSceneObjects {
     UIEnterSessionCode* codeEntry = nullptr;
     UISessionsMenuHeader* header = nullptr;
     Engine::UI::Button* addSessionButton = nullptr;
+    Localization::LanguageSelection* languageSelection = nullptr;
     ::Corvane::UI::UIPopupDialog* dialog = nullptr;
     ::Corvane::UI::UIVirtualKeyboard* keyboard = nullptr;
 };
