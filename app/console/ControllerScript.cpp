@@ -389,6 +389,23 @@ void ScriptedInput::OnDestroy() {
     source.reset();
 }
 
+bool ScriptedInput::WaitWhileBusy(std::string& why) {
+    why.clear();
+    if (!ScreenIsBusy(why)) {
+        busySince.reset();
+        return false;
+    }
+    const double now = Engine::Time::time();
+    if (!busySince)
+        busySince = now;
+    if (now - *busySince >= busyTimeoutSeconds)
+        return false; // why says what kept it busy
+    // Time spent waiting for the screen does not count against the control's own wait.
+    actionStart = now;
+    why.clear();
+    return true;
+}
+
 void ScriptedInput::Fail(const std::string& failure) {
     Engine::Debug::LogWarning(
         fmt::format("Input | line {0}: {1}: {2}; skipped", lineNumber, current, failure));
@@ -401,7 +418,13 @@ void ScriptedInput::QueueClick(std::function<GameObject*(std::string&)> resolve,
     // Aim and press, once the control can be reached.
     click.push_back({[this, resolve, target](std::string& failure) {
         std::string why;
-        GameObject* control = ScreenIsBusy(why) ? nullptr : resolve(why);
+        if (WaitWhileBusy(why))
+            return Step::Again;
+        if (!why.empty()) {
+            failure = why;
+            return Step::Failed;
+        }
+        GameObject* control = resolve(why);
         if (control) {
             auto* selectable = control->GetComponent<Engine::UI::Selectable>();
             if (selectable && !selectable->IsInteractable())
@@ -436,9 +459,9 @@ void ScriptedInput::QueueType(std::string characters, std::size_t index, bool sw
     steps.push_front({[this, characters, index, switched](std::string& failure) {
         const std::string wanted(1, characters[index]);
         std::string busy;
-        if (ScreenIsBusy(busy)) {
-            if (Engine::Time::time() - actionStart < clickTimeoutSeconds)
-                return Step::Again;
+        if (WaitWhileBusy(busy))
+            return Step::Again;
+        if (!busy.empty()) {
             failure = busy;
             return Step::Failed;
         }
@@ -487,15 +510,14 @@ void ScriptedInput::QueueType(std::string characters, std::size_t index, bool sw
 
 void ScriptedInput::Begin(const ScriptAction& action) {
     actionStart = Engine::Time::time();
+    busySince.reset();
     if (action.kind == ScriptAction::Kind::Press)
         steps.push_back({[this](std::string& failure) {
             std::string why;
-            if (!ScreenIsBusy(why))
-                return Step::Done;
-            if (Engine::Time::time() - actionStart < clickTimeoutSeconds)
+            if (WaitWhileBusy(why))
                 return Step::Again;
             failure = why;
-            return Step::Failed;
+            return why.empty() ? Step::Done : Step::Failed;
         }});
     switch (action.kind) {
     case ScriptAction::Kind::Click: {

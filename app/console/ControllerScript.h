@@ -15,8 +15,10 @@
 //   quit                  ends the application
 //   # a comment           blank lines and comments are skipped
 //
-// A control that is not there yet is waited for (up to clickTimeoutSeconds of
-// engine time), so a script may click a card before the cards have loaded. An
+// A scene switch (the fade) and a screen's loading indicator are waited out
+// first, as a user would; then a control that is not there yet is waited for
+// (up to clickTimeoutSeconds of engine time), so a script may click a card
+// before the cards have loaded. An
 // unknown line, or an action that cannot be done (no such control, several
 // match, covered, never interactable), is reported in one warning line and
 // skipped. Every action is announced as "Input | line N: ..." when it starts.
@@ -79,7 +81,10 @@ public:
 
 class ScriptedInput final : public Engine::ComponentT<ScriptedInput> {
 public:
-    static constexpr double clickTimeoutSeconds = 10.0;
+    // How long a control is waited for once the screens are settled, and how
+    // long a scene switch or a loading indicator is waited out.
+    static constexpr double clickTimeoutSeconds = 5.0;
+    static constexpr double busyTimeoutSeconds = 60.0;
 
     ScriptedInput();
     ~ScriptedInput() override;
@@ -106,12 +111,17 @@ private:
     void QueueClick(std::function<Engine::GameObject*(std::string& why)> resolve, bool front = false);
     void QueueType(std::string characters, std::size_t index, bool switched);
     void Fail(const std::string& failure);
+    // True while a scene switch or a loading indicator should be waited out;
+    // false with `why` set when it lasted too long, false with `why` empty
+    // when the screens are settled.
+    bool WaitWhileBusy(std::string& why);
 
     std::unique_ptr<Framework::Input::ScriptedController> controller;
     std::deque<PendingStep> steps;
     std::string current;
     int lineNumber = 0;
     double actionStart = 0;
+    std::optional<double> busySince;
     bool done = false;
 };
 

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/console/ControllerScript.h"
+#include "app/input/CurvedCanvasXrInputModule.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/framework/input/GlobalInputListener.h"
+#include "platform/framework/input/InputSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "testing/FrameDriver.h"
+#include "testing/LogCapture.h"
+
+using namespace Corvane::Console;
+using Engine::GameObject;
+using Kind = ScriptAction::Kind;
+
+TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
+    struct Case {
+        std::string line{};
+        std::optional<Kind> kind{};
+        std::string text{};
+        int card = 0;
+        double seconds = 0;
+        std::string error{};
+    };
+    const std::vector<Case> cases{
+        {R"(click "Join")", Kind::Click, "Join"},
+        {"  click Back to My Sessions  ", Kind::Click, "Back to My Sessions"},
+        {R"(CLICK "日本語")", Kind::Click, "日本語"},
+        {"click card 1", Kind::ClickCard, "", 1},
+        {R"(click card 12 "Spectate")", Kind::ClickCard, "Spectate", 12},
+        {"type 48291", Kind::Type, "48291"},
+        {R"(type "ab c")", Kind::Type, "ab c"},
+        {"press back", Kind::Press, "Back"},
+        {"press Trigger", Kind::Press, "Select"},
+        {"wait 2", Kind::Wait, "", 0, 2.0},
+        {"wait 0.25", Kind::Wait, "", 0, 0.25},
+        {"quit", Kind::Quit},
+        {"", std::nullopt},
+        {"   # a comment", std::nullopt},
+        {"click", std::nullopt, "", 0, 0, "click needs what to click: a button's label, or card N"},
+        {R"(click "Join)", std::nullopt, "", 0, 0, "a quoted text must end with a quote"},
+        {"click card 0", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
+        {"click card two", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
+        {"type", std::nullopt, "", 0, 0, "type needs the characters to type"},
+        {"press home", std::nullopt, "", 0, 0, "press knows back, trigger and menu"},
+        {"wait -1", std::nullopt, "", 0, 0, "wait needs a number of seconds"},
+        {"wait soon", std::nullopt, "", 0, 0, "wait needs a number of seconds"},
+        {"wait nan", std::nullopt, "", 0, 0, "wait needs a number of seconds"},
+        {"quit now", std::nullopt, "", 0, 0, "unknown action"},
+        {"fly to the moon", std::nullopt, "", 0, 0, "unknown action"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error = "stale";
+        auto action = ParseScriptLine(c.line, error);
+        EXPECT_EQ(error, c.error);
+        ASSERT_EQ(action.has_value(), c.kind.has_value());
+        if (!action)
+            continue;
+        EXPECT_EQ(action->kind, *c.kind);
+        EXPECT_EQ(action->text, c.text);
+        EXPECT_EQ(action->card, c.card);
+        EXPECT_EQ(action->seconds, c.seconds);
+    }
+}
+
+namespace {
+
+struct Recorder : Engine::ComponentT<Recorder>,
+                  Engine::UI::IPointerEnterHandler,
+                  Engine::UI::IPointerDownHandler,
+                  Engine::UI::IPointerUpHandler,
+                  Engine::UI::IPointerClickHandler {
+    std::vector<std::string>* log = nullptr;
+    void OnPointerEnter(Engine::UI::PointerEventData&) override { log->push_back("enter"); }
+    void OnPointerDown(Engine::UI::PointerEventData&) override { log->push_back("down"); }
+    void OnPointerUp(Engine::UI::PointerEventData&) override { log->push_back("up"); }
+    void OnPointerClick(Engine::UI::PointerEventData&) override { log->push_back("click"); }
+};
+
+// Hears the back button as the global back handler does.
+struct BackListener : Engine::ComponentT<BackListener, Framework::Input::GlobalInputListener>,
+                      Framework::Input::IInputHandler {
+    std::vector<std::string>* log = nullptr;
+    void OnInputDown(Framework::Input::InputEventData& e) override {
+        log->push_back("down " + e.MixedRealityInputAction().Description());
+    }
+    void OnInputUp(Framework::Input::InputEventData& e) override {
+        log->push_back("up " + e.MixedRealityInputAction().Description());
+    }
+};
+
+// A viewer at the origin and, 2 m ahead, a canvas with an "OK" button, and
+// a "Covered" button under a panel drawn over it.
+class ControllerScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* camera = GameObject::Create("Main Camera");
+        camera->SetTag("MainCamera");
+        camera->AddComponent<Engine::Camera>();
+        auto* events = GameObject::Create("EventSystem");
+        events->AddComponent<Engine::UI::EventSystem>();
+        events->AddComponent<Corvane::Input::CurvedCanvasXrInputModule>()->selectInputAction =
+            *input.FindAction("Select");
+        GameObject::Create("Back")->AddComponent<BackListener>()->log = &log;
+
+        auto* canvas = GameObject::Create("Canvas");
+        canvas->transform()->SetPosition({0.0f, 0.0f, 2.0f});
+        canvas->transform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        canvas->AddComponent<Engine::UI::Canvas>();
+        Engine::UI::RectTransform::Of(canvas)->SetSizeDelta({200, 100});
+        ok = MakeButton(canvas, "OkButton", "OK", {-50, 0});
+        ok->gameObject()->AddComponent<Recorder>()->log = &log;
+        MakeButton(canvas, "CoveredButton", "Covered", {50, 0});
+        auto* cover = GameObject::Create("Cover", canvas);
+        Engine::UI::RectTransform::Of(cover)->SetAnchoredPosition({50, 0});
+        Engine::UI::RectTransform::Of(cover)->SetSizeDelta({100, 100});
+        cover->AddComponent<Engine::UI::Image>();
+        driver.Step();
+    }
+
+    Engine::UI::Button* MakeButton(GameObject* parent, const char* name, const char* caption,
+                                   Engine::Vector2 at) {
+        auto* object = GameObject::Create(name, parent);
+        auto* rect = Engine::UI::RectTransform::Of(object);
+        rect->SetAnchoredPosition(at);
+        rect->SetSizeDelta({80, 40});
+        object->AddComponent<Engine::UI::Image>();
+        auto* button = object->AddComponent<Engine::UI::Button>();
+        auto* label = GameObject::Create("Text", object)->AddComponent<Engine::UI::Text>();
+        label->SetText(caption);
+        label->SetRaycastTarget(false);
+        return button;
+    }
+
+    ScriptedInput* Run(std::vector<std::string> lines) {
+        auto* script = GameObject::Create("ScriptedInput")->AddComponent<ScriptedInput>();
+        script->source = ScriptSource::FromLines(std::move(lines));
+        driver.StepUntil([script] { return script->Done(); }, 72 * 30);
+        return script;
+    }
+
+    Framework::Input::InputSystem input; // before the driver: listeners register with it
+    Testing::FrameDriver driver{1.0 / 72.0};
+    Testing::LogCapture logs;
+    std::vector<std::string> log;
+    Engine::UI::Button* ok = nullptr;
+};
+
+} // namespace
+
+TEST_F(ControllerScriptTest, AClickIsARayAndATriggerPressOnTheControl) {
+    int clicks = 0;
+    auto counted = ok->onClick.Subscribe([&] { ++clicks; });
+    auto* script = Run({R"(click "OK")", "press back"});
+    ASSERT_TRUE(script->Done());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"down Select", "enter", "down", "up Select", "up", "click",
+                                             "down Back", "up Back"}));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "Input | line 1: click \"OK\""));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "Input | end of script"));
+    EXPECT_TRUE(logs.Lines(Engine::LogLevel::Warning).empty()) << logs.Joined();
+}
+
+TEST_F(ControllerScriptTest, WhatCannotBeDoneIsReportedOnceAndTheScriptGoesOn) {
+    int clicks = 0;
+    auto counted = ok->onClick.Subscribe([&] { ++clicks; });
+    const double start = Engine::Time::time();
+    Run({R"(click "Covered")", "click card 1", "type 1", "jump", R"(click "OK")"});
+    EXPECT_EQ(clicks, 1) << "the last line still ran";
+    EXPECT_EQ(logs.Lines(Engine::LogLevel::Warning),
+              (std::vector<std::string>{
+                  R"(Input | line 1: click "Covered": it is covered by "Cover"; skipped)",
+                  "Input | line 2: click card 1: no session card shows; skipped",
+                  "Input | line 3: type 1: the virtual keyboard is not open; skipped",
+                  R"(Input | line 4: "jump": unknown action; skipped)",
+              }));
+    // Each missing control is waited for before it is given up, on engine time.
+    EXPECT_GE(Engine::Time::time() - start, 3 * ScriptedInput::clickTimeoutSeconds);
+}
+
+TEST_F(ControllerScriptTest, WaitCountsEngineSeconds) {
+    const double start = Engine::Time::time();
+    Run({"wait 1.5", R"(click "OK")"});
+    EXPECT_GE(Engine::Time::time() - start, 1.5);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "click"), 1);
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/services/GuestApplication.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/device/DeviceId.h"
+#include "testing/FrameDriver.h"
+#include "testing/LogCapture.h"
+#include "testing/TourDatabaseServer.h"
+
+using namespace Corvane;
+
+namespace {
+
+// The position of the first line at or after `from` that starts with `text`; -1 when none.
+long Find(const std::vector<std::string>& lines, const std::string& text, long from = 0) {
+    for (long i = std::max(from, 0L); i < static_cast<long>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)].rfind(text, 0) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// The whole application against a tour database that answers 500: the user
+// reads the error dialog, in the active language, before the code entry that
+// follows a failed load; both lines stay.
+TEST(ScreenNarration, AFailedLoadOfTheSessionsNarratesItsDialogBeforeTheCodeEntry) {
+    auto data = std::filesystem::temp_directory_path() / ("corvane-narration-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Testing::TourDatabaseServer server;
+    server.Script("GET", "/join", 200, "<html>join</html>");
+    // The device's visitor holds one reservation, and its session cannot be read.
+    Device::DeviceId::SetOverride("dev-1");
+    server.Seed("object_7", {{"id", "v1"}, {"field_72", "dev-1"}});
+    server.Seed("object_8", {{"id", "a1"},
+                             {"field_72", "dev-1"},
+                             {"field_55", nlohmann::json::array({{{"id", "s1"}}})},
+                             {"field_56", nlohmann::json::array({{{"id", "v1"}}})},
+                             {"field_272", true}});
+    server.Script("GET", "/v1/objects/object_3/records", 500, R"({"errors":[{"message":"boom"}]})");
+    Testing::LogCapture logs;
+    {
+        Testing::FrameDriver driver(1.0 / 72.0);
+        std::ofstream(data / "settings.json")
+            << R"({"KnackSettings":{"restUrl":")" << server.BaseUrl()
+            << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
+            << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server.Origin() << R"(/join"}})";
+        GuestApplicationOptions options;
+        options.dataPath = data.string();
+        options.settingsFile = (data / "settings.json").string();
+        GuestApplication app(options);
+        app.Start();
+        // Splash and fade on the manual clock, then the load over HTTP.
+        ASSERT_TRUE(driver.StepUntil([] { return Engine::SceneManager::GetSceneByBuildIndex(2) != nullptr; },
+                                     72 * 10));
+        ASSERT_TRUE(driver.PumpUntil(
+            [&] { return logs.Contains("UIMySessions | no reserved sessions; showing the session code entry"); },
+            30.0))
+            << logs.Joined();
+        driver.Step(3); // the code entry narrates at the end of its frame
+        app.Stop();
+    }
+    const auto lines = logs.Lines(Engine::LogLevel::Info);
+    const long dialog = Find(lines, "Screen | dialog: \"Something Went Wrong\" \"We couldn't load your "
+                                    "sessions. Please try again.\" [Retry]");
+    const long entry = Find(lines, "UIMySessions | no reserved sessions; showing the session code entry");
+    const long panel = Find(lines, "Screen | session code panel: \"Session code\" [Add] [Join] [Cancel]");
+    EXPECT_GE(dialog, 0) << logs.Joined();
+    EXPECT_GT(entry, dialog);
+    EXPECT_GT(panel, entry);
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Unable to find the IPresentingService service."))
+        << "services not built yet stay reported as errors";
+    Device::DeviceId::ResetForTests();
+    std::filesystem::remove_all(data);
+    Engine::Application::ResetForTests();
+}
