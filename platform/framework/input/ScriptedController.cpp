@@ -6,7 +6,7 @@
 
 namespace Framework::Input {
 
-ScriptedController::ScriptedController(InputSystem& system) : input(&system), inputLife(system.LifeToken()) {
+ScriptedController::ScriptedController(InputSystem& system) : input(system.GetWeakPtr()) {
     auto* object = Engine::GameObject::Create("ScriptedController");
     Engine::SceneManager::DontDestroyOnLoad(object);
     aim = object;
@@ -15,8 +15,8 @@ ScriptedController::ScriptedController(InputSystem& system) : input(&system), in
 }
 
 ScriptedController::~ScriptedController() {
-    if (!inputLife.expired())
-        input->RemoveController(controller);
+    if (auto* system = input.Get())
+        system->RemoveController(controller);
     if (auto* object = aim.Get())
         Engine::GameObject::Destroy(object);
 }
@@ -45,33 +45,36 @@ void ScriptedController::Aim(Engine::Vector3 origin, Engine::Vector3 target) {
 }
 
 bool ScriptedController::Press(const std::string& action) {
-    if (inputLife.expired())
+    auto* system = input.Get();
+    if (!system)
         return false;
-    auto found = input->FindAction(action);
+    auto found = system->FindAction(action);
     if (!found)
         return false;
-    input->RaiseOnInputDown(controller->GetInputSource(), controller->ControllerHandedness(), *found);
+    system->RaiseOnInputDown(controller->GetInputSource(), controller->ControllerHandedness(), *found);
     return true;
 }
 
 bool ScriptedController::Release(const std::string& action) {
-    if (inputLife.expired())
+    auto* system = input.Get();
+    if (!system)
         return false;
-    auto found = input->FindAction(action);
+    auto found = system->FindAction(action);
     if (!found)
         return false;
-    input->RaiseOnInputUp(controller->GetInputSource(), controller->ControllerHandedness(), *found);
+    system->RaiseOnInputUp(controller->GetInputSource(), controller->ControllerHandedness(), *found);
     return true;
 }
 
 bool ScriptedController::Push(const std::string& action, Engine::Vector2 value) {
-    if (inputLife.expired())
+    auto* system = input.Get();
+    if (!system)
         return false;
-    auto found = input->FindAction(action);
+    auto found = system->FindAction(action);
     if (!found)
         return false;
-    input->RaisePositionInputChanged(controller->GetInputSource(), controller->ControllerHandedness(), *found,
-                                     value);
+    system->RaisePositionInputChanged(controller->GetInputSource(), controller->ControllerHandedness(),
+                                      *found, value);
     return true;
 }
 

@@ -18,11 +18,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/input/InputSource.h"
+#include "platform/framework/input/InputSystem.h"
 
 namespace Framework::Input {
-
-class InputSystem;
 
 class ScriptedController {
 public:
@@ -42,8 +42,7 @@ public:
     bool Push(const std::string& action, Engine::Vector2 value);
 
 private:
-    InputSystem* input;
-    std::weak_ptr<void> inputLife;
+    Engine::WeakPtr<InputSystem> input;
     std::shared_ptr<Controller> controller;
     Engine::Ref<Engine::GameObject> aim;
 };
