@@ -265,3 +265,74 @@ TEST_F(CallOverServer, SecureSignallingTrustsTheServersCertificateOnlyWhenToldTo
 }
 
 } // namespace
+
+namespace {
+
+struct NetworkOverServer : ::testing::Test {
+    NetworkOverServer() { server.Start(); }
+
+    // Pumps the networks until one has an event; that event.
+    std::optional<NetworkEvent> Next(WebsocketNetwork& network) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        NetworkEvent event;
+        while (std::chrono::steady_clock::now() < deadline) {
+            network.Update();
+            if (network.Dequeue(event))
+                return event;
+            std::this_thread::yield();
+        }
+        return std::nullopt;
+    }
+
+    Server server;
+};
+
+TEST_F(NetworkOverServer, ConnectReachesAListenerAndDisconnectEndsBothSides) {
+    WebsocketNetwork listener(server.Url()), caller(server.Url());
+    listener.StartServer("solo");
+    ASSERT_EQ(Next(listener)->type, NetEventType::ServerInitialized);
+
+    const ConnectionId id = caller.Connect("solo");
+    EXPECT_GE(id.id, 16384);
+    auto accepted = Next(caller);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->type, NetEventType::NewConnection);
+    EXPECT_EQ(accepted->connectionId, id);
+    auto incoming = Next(listener);
+    ASSERT_TRUE(incoming);
+    EXPECT_EQ(incoming->type, NetEventType::NewConnection);
+
+    const std::vector<std::uint8_t> bytes = {0, 1, 2, 3, 4, 5};
+    EXPECT_TRUE(caller.SendData(id, bytes.data(), 2, 3, false));
+    EXPECT_FALSE(caller.SendData(ConnectionId(99), bytes.data(), 0, 1, true));
+    EXPECT_FALSE(caller.SendData(id, nullptr, 0, 1, true));
+    auto message = Next(listener);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->type, NetEventType::UnreliableMessageReceived);
+    EXPECT_EQ(message->connectionId, incoming->connectionId);
+    EXPECT_EQ(message->data, (std::vector<std::uint8_t>{2, 3, 4}));
+
+    // This side learns at once; the other side when its network is pumped.
+    caller.Disconnect(id);
+    NetworkEvent event;
+    ASSERT_TRUE(caller.Dequeue(event));
+    EXPECT_EQ(event.type, NetEventType::Disconnected);
+    auto ended = Next(listener);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->type, NetEventType::Disconnected);
+    EXPECT_EQ(ended->connectionId, incoming->connectionId);
+    EXPECT_FALSE(caller.SendData(id, bytes.data(), 0, 1, true));
+
+    const ConnectionId nobody = caller.Connect("nobody listens here");
+    auto failed = Next(caller);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->type, NetEventType::ConnectionFailed);
+    EXPECT_EQ(failed->connectionId, nobody);
+    EXPECT_NE(nobody, id);
+
+    listener.Dispose();
+    listener.StartServer("solo"); // a disposed network stays quiet
+    EXPECT_FALSE(listener.Dequeue(event));
+}
+
+} // namespace
