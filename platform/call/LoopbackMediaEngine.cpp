@@ -13,6 +13,8 @@ struct LoopbackMediaEngine::Peer {
     std::weak_ptr<Peer> remote;
     PeerState state = PeerState::New;
     double volume = 1.0;
+    // A data channel exists only when both ends' media configuration asks for one.
+    bool dataChannel = false;
     bool closed = false;
 };
 
@@ -137,7 +139,8 @@ public:
         {
             std::lock_guard lock(Hub::Instance().mutex);
             auto remote = peer->remote.lock();
-            if (peer->closed || peer->state != PeerState::Connected || !remote || remote->closed)
+            if (peer->closed || peer->state != PeerState::Connected || !remote || remote->closed ||
+                !peer->dataChannel || !remote->dataChannel)
                 return false;
             target = remote->observer;
         }
@@ -189,6 +192,7 @@ LoopbackMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
         return nullptr;
     auto peer = std::make_shared<Peer>();
     peer->observer = std::move(observer);
+    peer->dataChannel = config.Media.UseDataChannels;
     {
         std::lock_guard lock(mutex);
         std::erase_if(peers, [](const std::weak_ptr<Peer>& p) { return p.expired(); });

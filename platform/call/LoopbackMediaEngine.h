@@ -2,8 +2,9 @@
 // A media engine without media, for tests of the call logic: peer connections
 // made by loopback engines of one process find each other through the offer
 // they exchange over the signalling link, then connect; data-channel text is
-// handed to the other end, and a generated frame is sent on request. Offers
-// from elsewhere fail to connect.
+// handed to the other end when both ends' media configuration asks for data
+// channels (as with real media, there is no channel otherwise), and a
+// generated frame is sent on request. Offers from elsewhere fail to connect.
 //
 // Threads: any thread; reports go to the observers from the calling thread.
 // Owned through shared_ptr by the factory that makes its calls; every peer

@@ -91,6 +91,19 @@ struct Pair : ::testing::Test {
     Recorder recA{*a};
     Recorder recB{*b};
 
+    Pair() { Configure(true, true); }
+    void Configure(bool dataChannelsA, bool dataChannelsB) {
+        MediaConfig media;
+        media.UseDataChannels = dataChannelsA;
+        a->Configure(media);
+        media.UseDataChannels = dataChannelsB;
+        b->Configure(media);
+        a->Update();
+        b->Update();
+        recA.events.clear();
+        recB.events.clear();
+    }
+
     void Relay() {
         for (auto& s : netA->sent)
             netB->Arrive(s.reliable ? NetEventType::ReliableMessageReceived
@@ -178,6 +191,16 @@ TEST_F(Pair, DataTextsFramesAndTheEndReachTheOtherSideOnItsUpdate) {
     netB->Arrive(NetEventType::Disconnected, ConnectionId(9));
     Pump(1);
     EXPECT_EQ(recB.Types(), (std::vector{CallEventType::CallEnded}));
+}
+
+TEST_F(Pair, WithoutADataChannelOnBothEndsSendReportsThatItDidNotSend) {
+    Configure(true, false);
+    Connect();
+    EXPECT_EQ(a->AcceptedConnections(), (std::vector{ConnectionId(5)}));
+    EXPECT_FALSE(a->Send("text", true, ConnectionId(5)));
+    EXPECT_FALSE(b->Send("text", true, ConnectionId(9)));
+    Pump(1);
+    EXPECT_EQ(recB.Types(), (std::vector{CallEventType::WaitForIncomingCall, CallEventType::CallAccepted}));
 }
 
 TEST_F(Pair, VolumesAreKeptForPeersNotYetUpAndClampedMuteReachesTheEngine) {

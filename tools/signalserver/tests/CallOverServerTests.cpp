@@ -108,7 +108,13 @@ struct CallOverServer : ::testing::Test {
         CallFactory factory([engine] { return engine; });
         factory.Initialize({}, {});
         m.call = factory.CreateCall({server->Url(), true, {}, true, 2}, m.network);
-        m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) { m.events.push_back(e); });
+        MediaConfig media;
+        media.UseDataChannels = true;
+        m.call->Configure(media);
+        m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) {
+            if (e.Type != CallEventType::ConfigurationComplete)
+                m.events.push_back(e);
+        });
         m.call->Listen(room);
         return m;
     }
