@@ -1,11 +1,22 @@
-// Cost of one frame of the engine core with a realistic amount of work:
-// many active components and many suspended tasks.
+// Cost of the engine core's own paths, each against its baseline in the same run:
+//   - one frame of many components, half of them without per-frame hooks,
+//     against a loop of virtual calls over the ones with hooks;
+//   - one frame with many suspended tasks (the wait list);
+//   - an Event<> dispatch to 1, 10 and 100 handlers (per handler: flat when linear);
+//   - an HTTP reply awaited on the main thread of a real-clock loop against the
+//     same request awaited where it completes (the request itself).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/net/HttpClient.h"
+#include "testing/TourDatabaseServer.h"
 
 namespace {
 
@@ -13,6 +24,56 @@ struct Spinner : Engine::ComponentT<Spinner> {
     int frames = 0;
     void Update() override { ++frames; }
 };
+
+// A component with no per-frame work of its own.
+struct Idle : Engine::ComponentT<Idle> {
+    int value = 0;
+};
+
+void BM_FrameHalfWithHooks(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine::Runtime runtime;
+    for (int i = 0; i < count; ++i) {
+        auto* object = Engine::GameObject::Create("c");
+        if (i % 2 == 0)
+            object->AddComponent<Spinner>();
+        else
+            object->AddComponent<Idle>();
+    }
+    runtime.Step(1.0 / 90.0); // the first frame starts them and learns who asks for per-frame work
+    for (auto _ : state)
+        runtime.Step(1.0 / 90.0);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FrameHalfWithHooks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Baseline: a plain loop of virtual calls over the components that have hooks.
+struct Hooked {
+    virtual ~Hooked() = default;
+    virtual void Update() = 0;
+};
+struct HookedSpinner final : Hooked {
+    int frames = 0;
+    char padding[160] = {}; // about a component's size, so the memory traffic compares
+    void Update() override { ++frames; }
+};
+
+void BM_BaselineVirtualCalls(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Hooked>> owned;
+    std::vector<Hooked*> hooked;
+    for (int i = 0; i < count / 2; ++i) {
+        owned.push_back(std::make_unique<HookedSpinner>());
+        hooked.push_back(owned.back().get());
+    }
+    for (auto _ : state) {
+        for (Hooked* h : hooked)
+            h->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BaselineVirtualCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 Engine::Task<void> Sleeper() {
     for (;;)
@@ -32,7 +93,82 @@ void BM_StepWithComponentsAndTasks(benchmark::State& state) {
         runtime.Step(1.0 / 72.0);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StepWithComponentsAndTasks)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepWithComponentsAndTasks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_EventInvoke(benchmark::State& state) {
+    const int handlers = static_cast<int>(state.range(0));
+    Engine::Event<> event;
+    std::vector<Engine::Connection> connections;
+    int calls = 0;
+    for (int i = 0; i < handlers; ++i)
+        connections.push_back(event.Subscribe([&calls] { ++calls; }));
+    for (auto _ : state)
+        event.Invoke();
+    benchmark::DoNotOptimize(calls);
+    // Items are handler calls: a linear dispatch shows a flat time per item.
+    state.SetItemsProcessed(state.iterations() * handlers);
+}
+BENCHMARK(BM_EventInvoke)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kNanosecond);
+
+// ---- HTTP replies ----
+
+struct LocalServer {
+    Testing::TourDatabaseServer server;
+    Net::HttpRequest request;
+    LocalServer() {
+        server.Script("GET", "/ping", 200, "pong");
+        request.url = server.Origin() + "/ping";
+    }
+};
+
+Engine::Task<void> SendAndSignal(Net::HttpClient& client, Net::HttpRequest request, std::promise<void>& done) {
+    auto response = co_await client.SendAsync(std::move(request));
+    benchmark::DoNotOptimize(response.status);
+    done.set_value();
+}
+
+// Baseline: awaited on a thread with no executor, the task resumes on the
+// network thread as soon as the answer is read.
+void BM_HttpRequestItself(benchmark::State& state) {
+    LocalServer local;
+    Net::HttpClient client;
+    for (auto _ : state) {
+        std::promise<void> done;
+        auto task = SendAndSignal(client, local.request, done);
+        done.get_future().wait();
+    }
+    client.Shutdown();
+}
+BENCHMARK(BM_HttpRequestItself)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Awaited on the main thread of a real-clock loop at 72 Hz: the reply is
+// handed over through the main-thread runner while the loop waits for its
+// next frame. Timed from the send to the resumption on the main thread.
+Engine::Task<void> RepliesOnTheMainThread(benchmark::State& state, Net::HttpClient& client,
+                                          const Net::HttpRequest& request, Engine::Runtime& runtime) {
+    for (auto _ : state) {
+        const auto sent = std::chrono::steady_clock::now();
+        auto response = co_await client.SendAsync(request);
+        const auto resumed = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(response.status);
+        state.SetIterationTime(std::chrono::duration<double>(resumed - sent).count());
+        co_await Engine::NextFrame(); // each request starts inside a frame, as the application's do
+    }
+    runtime.Quit();
+}
+
+void BM_HttpReplyAwaitedOnTheMainThread(benchmark::State& state) {
+    LocalServer local;
+    Net::HttpClient client;
+    Engine::RuntimeOptions options;
+    options.manualClock = false;
+    options.targetFrameRate = 72.0;
+    Engine::Runtime runtime(options);
+    auto body = RepliesOnTheMainThread(state, client, local.request, runtime);
+    runtime.Run();
+    client.Shutdown();
+}
+BENCHMARK(BM_HttpReplyAwaitedOnTheMainThread)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 

@@ -30,7 +30,9 @@ elseif(CORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(CORVANE_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1)
+  # -Wno-tsan: Boost.Asio's handler fences (atomic_thread_fence) are not modelled by
+  # ThreadSanitizer; its queues hand work over under a mutex, which it does see.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 

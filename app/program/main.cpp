@@ -10,6 +10,7 @@
 #include "app/console/ConsoleLog.h"
 #include "app/services/GuestApplication.h"
 #include "platform/device/DeviceId.h"
+#include "platform/device/Services.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Runtime.h"
@@ -101,16 +102,21 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // The frame target follows the headset's display rate, which the
+    // application's start-up sets (and may change later).
+    auto headset = Device::Services::Headset();
     Engine::RuntimeOptions runtimeOptions;
     runtimeOptions.manualClock = false;
-    runtimeOptions.targetFrameRate = 72.0;
+    runtimeOptions.targetFrameRate = headset->DisplayFrequency();
     auto runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     Engine::Debug::Log("corvane-guest: starting");
     Corvane::GuestApplication app(options);
     app.Start();
+    runtime->targetFrameRate = headset->DisplayFrequency();
     auto watchSignals = runtime->ServicesUpdate.Subscribe([&] {
         if (interrupted)
             runtime->Quit();
+        runtime->targetFrameRate = headset->DisplayFrequency();
     });
     auto ran = runtime->Run(frames, seconds);
     Engine::Debug::Log("corvane-guest: stopped after " + std::to_string(ran) + " frames");

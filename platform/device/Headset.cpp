@@ -25,13 +25,21 @@ bool LinuxHeadset::IsMounted() const {
     return true;
 }
 std::vector<float> LinuxHeadset::DisplayFrequenciesAvailable() const {
-    return {60.0f};
+    return {72.0f, 90.0f};
 }
 float LinuxHeadset::DisplayFrequency() const {
-    return 60.0f;
+    std::lock_guard lock(mutex);
+    return frequency;
 }
 bool LinuxHeadset::SetDisplayFrequency(float hz) {
-    return Offers(DisplayFrequenciesAvailable(), hz);
+    auto offered = DisplayFrequenciesAvailable();
+    if (!Offers(offered, hz))
+        return false;
+    std::lock_guard lock(mutex);
+    for (float rate : offered)
+        if (Offers({rate}, hz))
+            frequency = rate;
+    return true;
 }
 
 HeadsetColorSpace LinuxHeadset::ClientColorSpace() const {

@@ -52,8 +52,9 @@ public:
     Engine::Event<> Unmounted;
 };
 
-// A Linux desktop has no headset: the type is Unknown, it counts as worn,
-// and its one display runs at 60 Hz.
+// The headset's stand-in on a Linux desktop: the type is Unknown, it counts as
+// worn, and its display offers the headset's rates (72 and 90 Hz), starting
+// at 72 Hz; the frame loop of the program follows the rate set here.
 class LinuxHeadset final : public IHeadset {
 public:
     HeadsetType GetHeadsetType() const override;
@@ -68,6 +69,7 @@ public:
 private:
     mutable std::mutex mutex;
     HeadsetColorSpace colorSpace = HeadsetColorSpace::Unknown;
+    float frequency = 72.0f;
 };
 
 // Test double: every fact is settable; SetMounted raises the matching event

@@ -8,6 +8,7 @@
 // perspective one (vertical field of view, left-handed, +Z forward); screen
 // points are pixels from the lower-left corner with z the distance along the
 // camera's forward axis.
+// Threads: main thread only; a Camera is a component its GameObject owns.
 #include <memory>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // A node of a scene: a name, an active flag, a layer, children, and components.
 // The scene owns its root objects; an object owns its children and components.
 // Destroy() is deferred to the end of the frame; DestroyImmediate() is not.
+// Threads: main thread only (scene objects never leave it; other threads post back).
 #include <cstdint>
 #include <memory>
 #include <string>

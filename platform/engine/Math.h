@@ -9,6 +9,7 @@
 // ported code means when it compares positions or rotations.
 //
 // glm does the heavy lifting in Math.cpp; this header includes no third-party code.
+// Threads: plain values, safe on any thread; whoever holds one owns it.
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -3,6 +3,7 @@
 // material. sharedMaterial() is the material as assigned (possibly shared with
 // other renderers); material() gives this renderer its own copy on first use,
 // as the engine does, so changing it leaves the other renderers alone.
+// Threads: main thread only; a component its GameObject owns.
 #include <memory>
 
 #include "platform/engine/Component.h"

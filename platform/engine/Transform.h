@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, local to its parent. Every
 // GameObject has exactly one, created with it; the hierarchy itself lives on
 // GameObject and Transform reads it from there.
+// Threads: main thread only; owned by its GameObject.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 

@@ -11,6 +11,7 @@
 //
 // Case and trimming helpers work on ASCII only and leave other bytes alone,
 // except TrimWhiteSpace and IsBlank, which know the Unicode white space.
+// Threads: pure functions, safe on any thread; the caller owns the text.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -8,6 +8,7 @@
 // The camera system creates the rig in the base scene at start-up; scenes may
 // reparent the playspace, and the scene service brings it back to the base
 // scene before a switch.
+// Threads: main thread only; the rig's objects belong to the scene that holds them.
 #include <string_view>
 
 #include "platform/engine/Component.h"

@@ -3,6 +3,7 @@
 // Initialize adopts a rig that a scene already holds, or builds one in the
 // base scene (the active scene when no base scene is open); Destroy removes
 // the rig it built.
+// Threads: main thread only; a service the registry owns.
 #include <string_view>
 
 #include "platform/engine/Math.h"

@@ -2,6 +2,7 @@
 // The diagnostics system: holds the diagnostics window and shows or closes
 // it. The window is built in the base scene when the system initialises,
 // visible or not as the profile says.
+// Threads: main thread only; a service the registry owns.
 #include <string_view>
 
 #include "platform/engine/Object.h"

@@ -2,6 +2,7 @@
 // The diagnostics window: a panel that shows how the application runs (for
 // now the frame rate over the last whole second). Shown and closed through
 // the diagnostics system; its object is inactive while it is closed.
+// Threads: main thread only; a component its GameObject owns.
 #include <cstdint>
 #include <string_view>
 

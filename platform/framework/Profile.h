@@ -19,6 +19,7 @@
 //           reader.Read("maxUsersInRoom", maxUsersInRoom);
 //       }
 //   };
+// Threads: plain values, copied by whoever reads them; the registry owns the loaded ones.
 #include <concepts>
 #include <cstdint>
 #include <filesystem>

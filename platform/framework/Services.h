@@ -2,6 +2,7 @@
 // Look-ups through the running registry, for scene components that find
 // services when they wake or start. Each answers null (or nothing) while no
 // registry runs; Get logs the missing interface like the registry does.
+// Threads: main thread only; the answers are owned by the registry.
 #include <vector>
 
 #include "platform/framework/ServiceRegistry.h"

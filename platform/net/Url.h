@@ -1,5 +1,6 @@
 #pragma once
 // Address helpers shared by every client of the network layer.
+// Threads: pure functions, safe on any thread; the caller owns the text.
 #include <string>
 #include <string_view>
 

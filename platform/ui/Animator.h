@@ -2,6 +2,7 @@
 // Stand-in of the engine's animator: no animation runs; it keeps the
 // parameters that code sets (bool, int, float), the triggers that are set and
 // not yet reset, every trigger set in order, and the last state played.
+// Threads: main thread only; a component its GameObject owns.
 #include <map>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // Base of the input modules that turn pointers into UI events. The event
 // system runs Process() of the first enabled module on its own object once a
 // frame, in its Update.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 
 namespace Engine::UI {

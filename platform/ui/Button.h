@@ -1,6 +1,7 @@
 #pragma once
 // A push button: onClick is raised by a left click while the button is active
 // and interactable. Click() does what a click does, for code and tests.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 

@@ -14,6 +14,7 @@
 // A canvas below another canvas belongs to it unless it overrides sorting, in
 // which case its own sortingOrder decides how its controls stack against the
 // others'. Higher sortingOrder is on top.
+// Threads: main thread only; a component its GameObject owns.
 #include <optional>
 #include <vector>
 

@@ -10,6 +10,7 @@
 //   - not interactable: rays still hit its controls, so a click is caught
 //     there and reaches nothing behind, but the controls ignore it;
 //   - not blocking raycasts: rays pass through to whatever lies behind.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"

@@ -9,6 +9,7 @@
 //     one was given; the custom button state. With neither there is no pointer.
 // Clearing the pointer-transform override also drops the custom ray, so a
 // controller that goes away takes its pointer with it.
+// Threads: main thread only; a component its GameObject owns.
 #include <optional>
 
 #include "platform/engine/Camera.h"

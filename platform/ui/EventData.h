@@ -5,6 +5,7 @@
 // pointer is on; while a button is held they are measured on the canvas where
 // the press began, also when the ray has left every control, so drags go on
 // smoothly. Distances and the drag threshold are in canvas units.
+// Threads: main thread only; the event system owns the data it hands out for one delivery.
 #include <cstdint>
 #include <vector>
 

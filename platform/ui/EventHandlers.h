@@ -1,6 +1,7 @@
 #pragma once
 // Handler interfaces of the UI event system. A component implements the ones
 // it wants; ExecuteEvents.h says which components receive an event.
+// Threads: main thread only; the components that implement them are owned by their GameObjects.
 #include "platform/ui/EventData.h"
 
 namespace Engine::UI {

@@ -4,6 +4,7 @@
 // their own). Like the engine's, it handles every kind of event, so an object
 // with an EventTrigger catches drags and scrolls that would otherwise reach a
 // scroll view above it; disable the trigger to let them pass.
+// Threads: main thread only; a component its GameObject owns.
 #include <map>
 
 #include "platform/ui/EventHandlers.h"

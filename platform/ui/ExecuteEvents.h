@@ -8,6 +8,7 @@
 // GetEventHandler finds that object without executing. A handler that throws
 // is logged and the others still run; a handler destroyed by an earlier one in
 // the same delivery is skipped.
+// Threads: main thread only; the targets are components owned by their GameObjects.
 #include <exception>
 #include <vector>
 

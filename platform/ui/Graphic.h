@@ -5,6 +5,7 @@
 // CanvasGroup above it blocking raycasts) hits it. The drawing order, which
 // decides the top-most hit, is the order of the canvas tree: parents before
 // children, siblings in order.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 

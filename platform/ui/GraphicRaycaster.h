@@ -9,6 +9,7 @@
 //   2. then the nearer canvas surface (smaller distance);
 //   3. then the later drawn (higher depth: children over parents, later
 //      siblings over earlier ones).
+// Threads: main thread only; a component its GameObject owns.
 #include <limits>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // Image shows a sprite tinted by its colour, wholly or (Filled) partly by
 // fillAmount; RawImage shows a texture (a video frame, a screenshot) through a
 // uv rect. Being graphics, both catch rays (Graphic.h).
+// Threads: main thread only; components their GameObject owns (the texture is shared).
 #include <memory>
 
 #include "platform/engine/Texture.h"

@@ -12,6 +12,7 @@
 // set from code is cut to it without splitting a character, typed text stops
 // at it. The caret counts code points. onValueChanged is raised on every
 // change of the text except through SetTextWithoutNotify.
+// Threads: main thread only; a component its GameObject owns.
 #include <string>
 
 #include "platform/engine/Object.h"

@@ -16,6 +16,7 @@
 // subtree at once; besides, each layout group that is the topmost of a nested
 // set rebuilds its subtree in LateUpdate, the way the engine lays out before
 // drawing.
+// Threads: main thread only; components their GameObject owns.
 #include "platform/engine/Component.h"
 #include "platform/ui/Geometry.h"
 

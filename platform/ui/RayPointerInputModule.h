@@ -22,6 +22,7 @@
 //   - scroll: to the nearest scroll handler at or above the control.
 // Events of one pointer in one frame go in the order press, release, move,
 // drag, scroll.
+// Threads: main thread only; a component its GameObject owns.
 #include <limits>
 #include <map>
 #include <vector>

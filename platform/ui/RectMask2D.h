@@ -2,6 +2,7 @@
 // Clips the controls below it to its own rect: a ray that hits a control
 // outside the mask's rect misses it (the part of a scrolled list outside its
 // viewport cannot be clicked).
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 
 namespace Engine::UI {

@@ -15,6 +15,7 @@
 // The element's Transform localPosition (x, y) is kept equal to its pivot point
 // whenever the rect of the element or of an ancestor is changed through a
 // RectTransform, so world positions of flat canvases line up with canvas space.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"

@@ -15,6 +15,7 @@
 // velocity() is the content's speed in canvas units per second: measured while
 // dragging, and after the drag (with inertia) slowed by decelerationRate per
 // second until it falls below 1 or the position reaches an end.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Object.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/UIEvent.h"

@@ -4,6 +4,7 @@
 // set and every CanvasGroup above it is interactable. Pressing it selects it
 // in the event system. The selection state (normal, highlighted, pressed,
 // selected, disabled) is kept for the code and tests that read it.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/EventHandlers.h"

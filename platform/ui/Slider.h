@@ -7,6 +7,7 @@
 // fill's parent, else the slider's own rect). Dragging begins without a
 // threshold. onBeginDrag and onEndDrag bracket a drag; components on the same
 // object that handle begin and end drag get those events too.
+// Threads: main thread only; a component its GameObject owns.
 #include "platform/engine/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"

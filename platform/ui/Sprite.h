@@ -2,6 +2,7 @@
 // A picture cut from a texture: the texture, the rect of pixels it uses, its
 // pivot (fractions of the rect) and how many pixels make one world unit.
 // Shared by std::shared_ptr, like the texture it points at.
+// Threads: main thread only; shared (std::shared_ptr) by the images that show it.
 #include <memory>
 #include <string>
 

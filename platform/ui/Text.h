@@ -4,6 +4,7 @@
 // shown, and GetParsedText() gives what is shown. Nothing is laid out into
 // glyphs here; the font, size, style and alignment are kept for the code that
 // reads them.
+// Threads: main thread only; a component its GameObject owns.
 #include <memory>
 #include <string>
 

@@ -8,6 +8,7 @@
 // off (each raising onValueChanged unless done without notify), and unless the
 // group allows switching off, the last toggle that is on cannot be turned off.
 // A toggle counts in its group while it is enabled on an active object.
+// Threads: main thread only; a component its GameObject owns.
 #include <vector>
 
 #include "platform/engine/Object.h"

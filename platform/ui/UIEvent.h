@@ -3,6 +3,7 @@
 // that can be copied. A copy starts without handlers, because handlers that
 // code subscribed belong to the object they were subscribed on, not to a copy
 // made by GameObject::Instantiate.
+// Threads: main thread only; the control that declares it owns it.
 #include "platform/engine/Event.h"
 
 namespace Engine::UI {

@@ -102,10 +102,14 @@ TEST_F(DeviceServicesTest, DisplayFrequencyChangesOnlyToAnOfferedRate) {
     EXPECT_EQ(headset.DisplayFrequency(), 90.0f);
     EXPECT_THAT(headset.FrequencyRequests(), ElementsAre(60.0f, 90.0f));
 
+    // The stand-in offers the headset's rates, so the frame loop can follow the one the application sets.
     LinuxHeadset desktop;
     EXPECT_EQ(desktop.GetHeadsetType(), HeadsetType::Unknown);
-    EXPECT_FALSE(desktop.SetDisplayFrequency(90.0f));
-    EXPECT_EQ(desktop.DisplayFrequency(), 60.0f);
+    EXPECT_EQ(desktop.DisplayFrequency(), 72.0f);
+    EXPECT_FALSE(desktop.SetDisplayFrequency(60.0f));
+    EXPECT_EQ(desktop.DisplayFrequency(), 72.0f);
+    EXPECT_TRUE(desktop.SetDisplayFrequency(90.0f));
+    EXPECT_EQ(desktop.DisplayFrequency(), 90.0f);
 }
 
 TEST_F(DeviceServicesTest, HeadsetTypesKeepThePluginNumbers) {

@@ -8,6 +8,7 @@
 // Derive as: class Foo : public Engine::ComponentT<Foo, GlobalInputListener>,
 // public IInputHandler { ... }. A subclass that overrides OnEnable, Start,
 // OnDisable or OnDestroy calls the base version.
+// Threads: main thread only; a component its GameObject owns.
 #include <memory>
 
 #include "platform/engine/Component.h"

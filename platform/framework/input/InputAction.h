@@ -3,6 +3,7 @@
 // event with the one they were configured with; two actions are the same when
 // their ids and names match. InputAction::None() (id 0) is what an unset
 // setting holds, so an unconfigured handler matches no real event.
+// Threads: plain values, safe to copy anywhere; the input system owns the profile's list.
 #include <cstdint>
 #include <optional>
 #include <string>

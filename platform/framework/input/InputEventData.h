@@ -2,6 +2,7 @@
 // The events the input system delivers. An event carries its action, its
 // source (and so the source id), the handedness, and a used flag: a handler
 // that consumes the event calls Use(), and handlers after it see Used().
+// Threads: main thread only; an event belongs to the Raise* call that made it.
 #include <cstdint>
 #include <memory>
 

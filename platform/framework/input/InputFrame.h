@@ -3,6 +3,7 @@
 // frame that runs next. The runtime counts a frame up as it begins, so during
 // frame N the count reads N and the next frame is N + 1, whether the change is
 // made inside a frame or between two.
+// Threads: main thread only; Keyboard and Mouse own their frames.
 #include <cstdint>
 
 #include "platform/engine/Runtime.h"

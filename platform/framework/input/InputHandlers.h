@@ -2,6 +2,7 @@
 // Handler interfaces of the input system. A component implements the ones it
 // wants; the input system finds them on global listeners and on the objects
 // its pointers focus (see InputSystem.h for the order of delivery).
+// Threads: main thread only; the components that implement them are owned by their GameObjects.
 #include "platform/engine/Math.h"
 #include "platform/framework/input/InputEventData.h"
 

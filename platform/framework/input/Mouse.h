@@ -3,6 +3,7 @@
 // position in screen pixels from the lower-left corner, and the scroll delta.
 // Same frame rule as Keyboard: a change is seen from the next frame on;
 // GetMouseButtonDown/Up and scrollDelta() hold for that one frame.
+// Threads: main thread only; one process-wide mouse, owned by nobody.
 #include "platform/engine/Math.h"
 
 namespace Framework::Input {
