@@ -121,7 +121,8 @@ struct LocalServer {
     }
 };
 
-Engine::Task<void> SendAndSignal(Net::HttpClient& client, Net::HttpRequest request, std::promise<void>& done) {
+Engine::Task<void> SendAndSignal(Net::HttpClient& client, Net::HttpRequest request,
+                                 std::promise<void>& done) {
     auto response = co_await client.SendAsync(std::move(request));
     benchmark::DoNotOptimize(response.status);
     done.set_value();
@@ -168,7 +169,10 @@ void BM_HttpReplyAwaitedOnTheMainThread(benchmark::State& state) {
     runtime.Run();
     client.Shutdown();
 }
-BENCHMARK(BM_HttpReplyAwaitedOnTheMainThread)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_HttpReplyAwaitedOnTheMainThread)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(200);
 
 } // namespace
 

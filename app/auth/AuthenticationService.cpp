@@ -166,19 +166,19 @@ void AuthenticationService::ClearStoredCredentials() {
 // ---- Sign-in ----
 
 Engine::Task<void> AuthenticationService::LoginAsync(std::string username, std::string password) {
-    std::weak_ptr<int> alive = lifetime;
+    auto alive = weakFactory.GetWeakPtr();
     std::string error;
     try {
         auto lookup = Repository().GetTourVisitorByEmail(username);
         auto visitor = co_await std::move(lookup);
-        if (alive.expired())
+        if (!alive)
             co_return;
         if (!visitor)
             throw std::runtime_error("Invalid sign in. No visitor account was found for " + username + ".");
         const std::string email = visitor->Email.value_or("");
         auto login = Repository().ClientLogin(email, password);
         auto signedIn = co_await std::move(login);
-        if (alive.expired())
+        if (!alive)
             co_return;
         if (!signedIn)
             throw std::runtime_error("Invalid sign in. The tour database answered no account for " + email +

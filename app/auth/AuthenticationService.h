@@ -17,6 +17,7 @@
 #include "app/auth/AuthenticationServiceProfile.h"
 #include "app/auth/IAuthenticationService.h"
 #include "app/auth/IAuthenticationServiceHandler.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"
 
@@ -86,8 +87,8 @@ private:
     std::shared_ptr<Core::Models::UserAccount> account;
     std::shared_ptr<Core::Models::TourVisitor> signedInUser;
 
-    // Expires with the service; sign-in tasks check it after every wait.
-    std::shared_ptr<int> lifetime = std::make_shared<int>(0);
+    // Last: sign-in tasks hold its handles and check them after every wait.
+    Engine::WeakPtrFactory<AuthenticationService> weakFactory{this};
 };
 
 } // namespace Corvane

@@ -64,7 +64,7 @@ bool SessionConnectivityProvider::IsConnected() const {
 }
 
 Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     disconnectedTimePassed = 0;
     wasConnectedInitially = false;
     // A disconnect (a quit) or a newer connect while this one waits moves the
@@ -77,7 +77,7 @@ Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
         co_return false;
     }
     const bool roomConnected = co_await room->ConnectAsync();
-    if (life.expired() || epoch != connectionEpoch || !roomConnected)
+    if (!life || epoch != connectionEpoch || !roomConnected)
         co_return false;
 
     // Looked up again: the scene may have changed while the room connected.
@@ -87,7 +87,7 @@ Engine::Task<bool> SessionConnectivityProvider::ConnectAsync() {
         co_return false;
     }
     const bool conferenceConnected = co_await conference->ConnectAsync();
-    if (life.expired() || epoch != connectionEpoch || !conferenceConnected)
+    if (!life || epoch != connectionEpoch || !conferenceConnected)
         co_return false;
 
     wasConnectedInitially = true;
@@ -122,7 +122,7 @@ void SessionConnectivityProvider::Update() {
 }
 
 Engine::Task<void> SessionConnectivityProvider::TryReconnect() {
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     if (!sessionService || !sessionService->CurrentSession() || sessionService->IsQuitting() || IsConnected())
         co_return;
     const std::uint64_t epoch = connectionEpoch;
@@ -159,7 +159,7 @@ Engine::Task<void> SessionConnectivityProvider::TryReconnect() {
     }
 
     // The session may have been given up or left while the attempt ran.
-    if (life.expired() || epoch != connectionEpoch || !wasConnectedInitially)
+    if (!life || epoch != connectionEpoch || !wasConnectedInitially)
         co_return;
     if (!sessionService->CurrentSession() || sessionService->IsQuitting())
         co_return;

@@ -16,6 +16,7 @@
 
 #include "app/sessions/interfaces/ISessionConnectivityProvider.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 
 namespace Corvane::Sessions {
@@ -56,7 +57,8 @@ private:
     // Moves on every connect and disconnect, so an attempt that outlives the
     // session it was started for (a give-up, a quit) does nothing more.
     std::uint64_t connectionEpoch = 0;
-    std::shared_ptr<char> lifetime = std::make_shared<char>();
+    // Last: tasks hold its handles and stop once they read as gone.
+    Engine::WeakPtrFactory<SessionConnectivityProvider> weakFactory{this};
 };
 
 } // namespace Corvane::Sessions

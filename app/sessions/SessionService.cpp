@@ -191,13 +191,13 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
             "SessionService ignored entering session {0} during a scene transition.", *session->Id));
         co_return;
     }
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     currentSession = session;
     isSpectator = joinAsSpectator;
 
     if (sceneService)
         co_await sceneService->LoadSessionAsync(false);
-    if (life.expired())
+    if (!life)
         co_return;
 
     // Whatever happens while connecting, the fade must open again: a connect
@@ -213,7 +213,7 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
     } catch (...) {
         Engine::Debug::LogException(std::current_exception());
     }
-    if (life.expired())
+    if (!life)
         co_return;
 
     if (connected) {
@@ -229,22 +229,22 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
             Engine::Debug::LogException(std::current_exception());
             skyboxFailed = true;
         }
-        if (life.expired())
+        if (!life)
             co_return;
         if (skyboxFailed)
             LoadDefaultLobbySkybox();
         co_await EndTransitionAsync();
-        if (life.expired())
+        if (!life)
             co_return;
         SetMediaVolumeToMaximum();
         co_return;
     }
 
     co_await EndTransitionAsync();
-    if (life.expired())
+    if (!life)
         co_return;
     co_await QuitSessionAsync(Sessions::DisconnectReason::ConnectionLost);
-    if (life.expired())
+    if (!life)
         co_return;
     SetMediaVolumeToMaximum();
 }
@@ -255,7 +255,7 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
             "SessionService ignored a quit with reason {0} while another quit runs.", ReasonName(reason)));
         co_return;
     }
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     // Set before the first wait, so the watchdog sees it on the next frame.
     isQuitting = true;
     disconnectReason = reason;
@@ -277,7 +277,7 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
         // guest in a session scene without a session.
         while (transitionProvider && transitionProvider->IsTransitioning()) {
             co_await Engine::NextFrame();
-            if (life.expired())
+            if (!life)
                 co_return;
         }
         if (sceneService) {
@@ -287,11 +287,11 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
                 co_await sceneService->LoadMySessionsAsync(true);
         }
     } catch (...) {
-        if (!life.expired())
+        if (life)
             isQuitting = false;
         throw;
     }
-    if (!life.expired())
+    if (life)
         isQuitting = false;
 }
 
@@ -325,19 +325,19 @@ Engine::Task<void> SessionService::RateSessionAsync(Core::Models::SessionRating 
 }
 
 Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     const auto session = currentSession;
     std::shared_ptr<Asset> asset;
     if (assetLibraryService)
         asset = co_await assetLibraryService->GetSessionSkyboxAssetAsync(session);
-    if (life.expired())
+    if (!life)
         co_return;
     if (!asset) {
         LoadDefaultLobbySkybox();
         co_return;
     }
     const SkyboxPicture picture = co_await GetOrUpdateSkyboxAsync(session, asset);
-    if (life.expired())
+    if (!life)
         co_return;
     // A picture that does not decode shows the lobby sky too: leaving the sky as
     // it was could keep another session's custom sky on screen.
@@ -350,10 +350,10 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
 }
 
 Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_t> bytes) {
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     EnsureCustomSkyboxTexture();
     auto image = co_await Engine::ImageConversion::DecodeAsync(bytes, customSkyboxTexture->rowOrder());
-    if (life.expired() || !image)
+    if (!life || !image)
         co_return false;
     if (!Engine::ImageConversion::LoadImage(*customSkyboxTexture, std::move(*image)))
         co_return false;
@@ -364,7 +364,7 @@ Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_
 Engine::Task<SessionService::SkyboxPicture>
 SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
                                        std::shared_ptr<Asset> asset) {
-    std::weak_ptr<char> life = lifetime;
+    auto life = weakFactory.GetWeakPtr();
     const std::optional<std::string> folder = session && session->Tour && session->Tour->CustomerAccount
                                                   ? session->Tour->CustomerAccount->Id
                                                   : std::nullopt;
@@ -379,13 +379,13 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
         std::shared_ptr<Files::LocalFile> file;
         if (fileService->TryGetFile(*folder, *name, file)) {
             auto cached = co_await fileService->ReadFileAsync(*folder, *name);
-            if (life.expired())
+            if (!life)
                 co_return SkyboxPicture::None;
             // A cached picture is used unchanged, never compared with the server's;
             // one that cannot be shown is replaced by a fresh download.
             if (cached && !cached->empty()) {
                 const bool shown = co_await DecodeSkyboxAsync(*cached);
-                if (life.expired())
+                if (!life)
                     co_return SkyboxPicture::None;
                 if (shown)
                     co_return SkyboxPicture::Shown;
@@ -396,10 +396,10 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     }
 
     auto bytes = co_await repository->DownloadFileAsync(asset->Url.value_or(std::string()));
-    if (life.expired() || !bytes || bytes->empty())
+    if (!life || !bytes || bytes->empty())
         co_return SkyboxPicture::None;
     const bool shown = co_await DecodeSkyboxAsync(*bytes);
-    if (life.expired())
+    if (!life)
         co_return SkyboxPicture::None;
     if (!shown) {
         Engine::Debug::LogWarning(
@@ -408,7 +408,7 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     }
     if (cacheable && fileService) {
         co_await fileService->SaveFileAsync(*folder, *name, std::move(*bytes));
-        if (life.expired())
+        if (!life)
             co_return SkyboxPicture::None;
     }
     co_return SkyboxPicture::Shown;

@@ -24,6 +24,7 @@
 #include "app/sessions/interfaces/ISessionServiceHandler.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Texture.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"
 
@@ -143,8 +144,8 @@ private:
     bool isSpectator = false;
     std::uint8_t maxPlayersInRoom;
 
-    // Tasks hold it weakly and stop when it is gone.
-    std::shared_ptr<char> lifetime = std::make_shared<char>();
+    // Last: tasks hold its handles and stop once they read as gone.
+    Engine::WeakPtrFactory<SessionService> weakFactory{this};
 };
 
 } // namespace Corvane::Sessions

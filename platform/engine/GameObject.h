@@ -143,7 +143,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> childObjects;
 };
 
-template <typename T> T* Component::GetComponent() const { return owner ? owner->GetComponent<T>() : nullptr; }
+template <typename T> T* Component::GetComponent() const {
+    return owner ? owner->GetComponent<T>() : nullptr;
+}
 template <typename T> std::vector<T*> Component::GetComponents() const {
     return owner ? owner->GetComponents<T>() : std::vector<T*>{};
 }

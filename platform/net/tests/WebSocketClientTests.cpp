@@ -38,11 +38,11 @@ struct Seen {
                 },
                 [this](const WebSocketClose& close) { Note([&] { closes.push_back(close); }); }};
     }
+    // Notifies under the lock: a test that wakes on the change may destroy
+    // this record at once, so the I/O thread must be done with it by then.
     template <typename F> void Note(F&& f) {
-        {
-            std::lock_guard lock(mutex);
-            f();
-        }
+        std::lock_guard lock(mutex);
+        f();
         changed.notify_all();
     }
     bool WaitFor(const std::function<bool()>& done) {
@@ -83,11 +83,11 @@ struct ServerLog {
                     Note([&] { closed.push_back(why); });
                 }};
     }
+    // Notifies under the lock: a test that wakes on the change may destroy
+    // this record at once, so the I/O thread must be done with it by then.
     template <typename F> void Note(F&& f) {
-        {
-            std::lock_guard lock(mutex);
-            f();
-        }
+        std::lock_guard lock(mutex);
+        f();
         changed.notify_all();
     }
     bool WaitFor(const std::function<bool()>& done) {
