@@ -4,8 +4,10 @@
 // creates an object for it; nothing is created once the application quits.
 //
 // Main thread: Instance may search and create. Other threads: Instance only
-// returns the registered instance (or null) and never touches the scenes.
-#include <atomic>
+// returns the registered instance (or null, once its destruction began) and
+// never touches the scenes; they call only what is safe from any thread
+// (ToMainThread), or hold WeakInstance() and post back through it.
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -15,27 +17,20 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/WeakPtr.h"
 #include "platform/engine/World.h"
 
 namespace Nuvok::VirtualTour {
 
 template <typename T> class AutoSingletonComponent : public Engine::ComponentT<T, ComponentBase> {
 public:
-    ~AutoSingletonComponent() override {
-        // A registered component freed without its destruction hook (never
-        // woken) must not leave other threads a dangling pointer.
-        AutoSingletonComponent* self = this;
-        published.compare_exchange_strong(self, nullptr);
-    }
-
     static T* Instance() {
-        auto* runtime = Engine::Runtime::Current();
-        if (!runtime || !runtime->IsMainThread())
-            return static_cast<T*>(published.load());
+        if (!Engine::IsMainThread() || !Engine::Runtime::Current())
+            return static_cast<T*>(WeakInstance().Get());
         if (ComponentBase::applicationQuitting())
             return registered.Get();
         if (!registered) {
-            published = nullptr;
+            Publish(nullptr);
             auto found = Engine::CurrentWorld().template FindObjectsOfType<T>(true);
             if (!found.empty()) {
                 SetInstance(found.front());
@@ -63,7 +58,14 @@ public:
                 fmt::format("Two singletons ({0} - {1}) in the scene!", currentName, newName));
         }
         registered = value;
-        published = value;
+        Publish(value);
+    }
+
+    // Any thread: the registered instance as a handle that reads as gone once
+    // the instance's destruction began.
+    static Engine::WeakPtr<AutoSingletonComponent> WeakInstance() {
+        std::lock_guard lock(publishedMutex);
+        return published;
     }
 
     static bool IsRegistered(const AutoSingletonComponent* candidate) {
@@ -78,14 +80,24 @@ protected:
         // going away must not unregister the first.
         if (IsRegistered(this)) {
             registered.Reset();
-            published = nullptr;
+            Publish(nullptr);
         }
     }
 
 private:
+    static void Publish(AutoSingletonComponent* value) {
+        auto weak = value ? value->weakFactory.GetWeakPtr() : Engine::WeakPtr<AutoSingletonComponent>();
+        std::lock_guard lock(publishedMutex);
+        published = std::move(weak);
+    }
+
     static inline Engine::Ref<T> registered;
     // The same instance for other threads, which must not read the Ref.
-    static inline std::atomic<AutoSingletonComponent*> published{nullptr};
+    static inline std::mutex publishedMutex;
+    static inline Engine::WeakPtr<AutoSingletonComponent> published;
+    // Last: a registered instance freed without its destruction hook (never
+    // woken) reads as gone to other threads before its members go.
+    Engine::WeakPtrFactory<AutoSingletonComponent> weakFactory{this};
 };
 
 } // namespace Nuvok::VirtualTour
