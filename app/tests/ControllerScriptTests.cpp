@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/console/ControllerScript.h"
@@ -74,6 +76,53 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         EXPECT_EQ(action->card, c.card);
         EXPECT_EQ(action->seconds, c.seconds);
     }
+}
+
+// Standard input is read on a thread while the application runs: lines come
+// as they are written, a last line without its line break too, and the
+// source ends at the end of input and is joined when dropped.
+TEST(ControllerScriptSource, StandardInputGivesItsLinesAsTheyComeAndEnds) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedStdin = ::dup(STDIN_FILENO);
+    ASSERT_GE(savedStdin, 0);
+    ASSERT_EQ(::dup2(pipeEnds[0], STDIN_FILENO), STDIN_FILENO);
+    ::close(pipeEnds[0]);
+    std::vector<std::string> got;
+    {
+        auto source = ScriptSource::Open("-");
+        auto drain = [&](std::size_t count) {
+            // Waits on the reader thread's result, never on a clock.
+            while (got.size() < count) {
+                if (auto line = source->Next())
+                    got.push_back(*line);
+                else
+                    std::this_thread::yield();
+            }
+        };
+        const std::string first = "click card 1\ntype 48";
+        ASSERT_EQ(::write(pipeEnds[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        drain(1);
+        EXPECT_FALSE(source->Finished());
+        const std::string rest = "291\nquit";
+        ASSERT_EQ(::write(pipeEnds[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(pipeEnds[1]);
+        drain(3);
+        while (!source->Finished())
+            std::this_thread::yield();
+        EXPECT_FALSE(source->Next().has_value());
+    }
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+    EXPECT_EQ(got, (std::vector<std::string>{"click card 1", "type 48291", "quit"}));
+}
+
+TEST(ControllerScriptSource, AFileThatCannotBeReadIsReportedAndGivesNoLine) {
+    Testing::LogCapture logs;
+    auto source = ScriptSource::Open("/nonexistent/corvane/script.input");
+    EXPECT_TRUE(source->Finished());
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error,
+                         "Input | cannot read the script \"/nonexistent/corvane/script.input\""));
 }
 
 namespace {

@@ -153,4 +153,17 @@ TEST_F(NarrationTest, APanelSaysWhatItShowsOnceAFrameWhenItChangesAndWhenItClose
 
     panelObject->SetActive(false);
     EXPECT_EQ(Said(), (std::vector<std::string>{"session code panel closed"}));
+
+    // Keys are no reading matter: the keyboard only says that it opened and closed.
+    logs.Clear();
+    auto* keyboard = GameObject::Create("Keyboard");
+    auto* narrated = keyboard->AddComponent<UINarratedPanel>();
+    narrated->title = "virtual keyboard";
+    narrated->listTexts = false;
+    auto* key = GameObject::Create("Key", keyboard);
+    key->AddComponent<Engine::UI::Button>();
+    Label(key, "A", "Text");
+    driver.Step();
+    keyboard->SetActive(false);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"virtual keyboard opened", "virtual keyboard closed"}));
 }

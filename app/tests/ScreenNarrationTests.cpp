@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/services/GuestApplication.h"
+#include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/device/DeviceId.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/TourDatabaseServer.h"
@@ -63,7 +63,9 @@ TEST(ScreenNarration, AFailedLoadOfTheSessionsNarratesItsDialogBeforeTheCodeEntr
         ASSERT_TRUE(driver.StepUntil([] { return Engine::SceneManager::GetSceneByBuildIndex(2) != nullptr; },
                                      72 * 10));
         ASSERT_TRUE(driver.PumpUntil(
-            [&] { return logs.Contains("UIMySessions | no reserved sessions; showing the session code entry"); },
+            [&] {
+                return logs.Contains("UIMySessions | no reserved sessions; showing the session code entry");
+            },
             30.0))
             << logs.Joined();
         driver.Step(3); // the code entry narrates at the end of its frame

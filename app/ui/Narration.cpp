@@ -116,8 +116,8 @@ void UINarratedPanel::LateUpdate() {
     const std::string narratedTitle = NarratedTitle();
     std::string line = narratedTitle;
     const std::string shown = Narration::Describe(gameObject());
-    if (!shown.empty())
-        line += ": " + shown;
+    // A panel with nothing to read (a keyboard, a spinner) still says that it opened.
+    line += shown.empty() || !listTexts ? std::string(" opened") : ": " + shown;
     if (said && line == lastSaid)
         return;
     Narration::Say(line);

@@ -38,7 +38,8 @@ std::string Describe(const Engine::GameObject* root);
 } // namespace Narration
 
 // Narrates its object while it is visible: at the end of the frame in which
-// it became visible ("<title>: <what it shows>"), again at the end of any
+// it became visible ("<title>: <what it shows>", or "<title> opened" when it
+// shows nothing to read), again at the end of any
 // frame in which what it shows changed (a status line, a typed code), and
 // "<title> closed" when it is hidden after it was narrated. With numbered
 // set the title is followed by its position (from 1) among the active
@@ -49,6 +50,9 @@ public:
 
     std::string title;
     bool numbered = false;
+    // Off: only "<title> opened" and "<title> closed", for panels whose
+    // texts are no reading matter (the keys of a keyboard).
+    bool listTexts = true;
 
     // The title as narrated now.
     std::string NarratedTitle() const;

@@ -106,6 +106,9 @@ UISessionCard* BuildCardTemplate(GameObject* parent) {
     model->SetActive(false);
     model->transform()->SetLocalScale({0.002f, 0.002f, 0.002f});
     model->AddComponent<Engine::UI::Canvas>();
+    auto* narrated = model->AddComponent<::Corvane::UI::UINarratedPanel>();
+    narrated->title = "virtual keyboard";
+    narrated->listTexts = false;
     auto* keyboard = root->AddComponent<::Corvane::UI::UIVirtualKeyboard>();
     keyboard->keyboard = model->AddComponent<::Corvane::UI::VRKeyboard>();
     keyboard->keyPressSFX = Engine::AudioClip::Create("KeyPress", 0.03f);
