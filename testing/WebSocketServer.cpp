@@ -22,7 +22,7 @@ WebSocketServer::WebSocketServer(Options options, Handlers handlers) : impl(std:
     detail::WebSocketServerCore::Options coreOptions{options.host, options.port, std::move(options.tls),
                                                      options.maxMessageBytes};
     detail::WebSocketServerCore::Handlers coreHandlers{
-        std::move(handlers.OnOpen), std::move(handlers.OnMessage), std::move(handlers.OnClose)};
+        std::move(handlers.OnOpen), std::move(handlers.OnMessage), std::move(handlers.OnClose), nullptr};
     impl->core = std::make_unique<detail::WebSocketServerCore>(impl->ioc, std::move(coreOptions),
                                                                std::move(coreHandlers));
     impl->core->Start();

@@ -6,12 +6,14 @@
 // here; the main thread drains the mailbox when it pumps the client. So nothing
 // is delivered before the pump, and everything is delivered in arrival order.
 //
-// Threads: Push, Close and Size are safe from any thread. Drain and TakeAll
+// Threads: Push, Close, Size and WaitForItems are safe from any thread. Drain and TakeAll
 // belong to the one consuming thread (the main thread); the handler runs there
 // without the lock held, so it may push again (those items wait for the next
 // drain) or close the mailbox. Owned by the client that pumps it.
 //
 // Not a work queue: to run code on the main thread use Runtime::Post.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -32,7 +34,15 @@ public:
         if (closed)
             return false;
         items.push_back(std::move(item));
+        arrived.notify_all();
         return true;
+    }
+
+    // Blocks until an item waits or the time is up; true when one waits. For
+    // tests and tools that pump a client outside a frame loop.
+    bool WaitForItems(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, timeout, [this] { return !items.empty(); });
     }
 
     // Hands every item pushed before the call to handler, oldest first; returns
@@ -88,6 +98,7 @@ public:
 
 private:
     mutable std::mutex mutex;
+    std::condition_variable arrived;
     std::deque<T> items;
     bool closed = false;
 };

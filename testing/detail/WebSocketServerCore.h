@@ -36,6 +36,8 @@ public:
         std::function<void(ConnectionId, std::string payload, bool binary)> OnMessage;
         // The connection is gone; why says how (for logs).
         std::function<void(ConnectionId, const std::string& why)> OnClose;
+        // A message outgrew maxMessageBytes; the connection closes with 1009 next.
+        std::function<void(ConnectionId)> OnTooLarge;
     };
 
     struct Options {
@@ -125,6 +127,10 @@ private:
     void Received(ConnectionId id, std::string payload, bool binary) {
         if (handlers.OnMessage)
             handlers.OnMessage(id, std::move(payload), binary);
+    }
+    void TooLarge(ConnectionId id) {
+        if (handlers.OnTooLarge)
+            handlers.OnTooLarge(id);
     }
     // wasOpen: the upgrade had finished, so the owner knew the connection.
     void Ended(ConnectionId id, const std::string& why, bool wasOpen) {
@@ -225,7 +231,8 @@ private:
         Transport().expires_never();
         ws.set_option(
             boost::beast::websocket::stream_base::timeout::suggested(boost::beast::role_type::server));
-        ws.read_message_max(server.options.maxMessageBytes);
+        // ReadNext enforces the limit with a clear answer; this only bounds a runaway frame.
+        ws.read_message_max(server.options.maxMessageBytes + 64 * 1024);
         target = std::string(request.target());
         ws.async_accept(request, [self](boost::system::error_code ec) {
             if (ec)
@@ -237,14 +244,26 @@ private:
         });
     }
 
+    // Reads a message piece by piece, so one over the limit is noticed here
+    // (and its sender told so) before the whole of it has arrived.
     void ReadNext() {
         auto self = this->shared_from_this();
-        ws.async_read(buffer, [self](boost::system::error_code ec, std::size_t) {
+        ws.async_read_some(buffer, 64 * 1024, [self](boost::system::error_code ec, std::size_t) {
             if (ec) {
                 if (ec == boost::beast::websocket::error::closed)
                     return self->End(self->closing ? "closed by the server" : "closed by the client");
                 return self->End(ec.message());
             }
+            if (self->ended)
+                return;
+            if (self->buffer.size() > self->server.options.maxMessageBytes) {
+                self->buffer.consume(self->buffer.size());
+                self->server.TooLarge(self->id);
+                self->Close(1009, "Message too big");
+                return;
+            }
+            if (!self->ws.is_message_done())
+                return self->ReadNext();
             auto payload = boost::beast::buffers_to_string(self->buffer.data());
             self->buffer.consume(self->buffer.size());
             bool binary = !self->ws.got_text();

@@ -1,0 +1,852 @@
+#include "tools/roomserver/RoomServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <fmt/format.h>
+
+#include "platform/room/detail/EnetDriver.h"
+#include "testing/detail/WebSocketServerCore.h"
+
+namespace RoomServer {
+
+namespace Wire = Room::Wire;
+using Room::RoomValueMap;
+using WsCore = Testing::detail::WebSocketServerCore;
+
+namespace {
+
+constexpr const char* GameDoesNotExist = "Game does not exist";
+constexpr const char* GameFull = "Game full";
+constexpr const char* GameAlreadyExists = "A game with this name already exists";
+constexpr const char* RejoinNotSupported = "Room does not support rejoing. PlayerTTL is 0";
+constexpr const char* UserDoesNotExist = "User does not exist in this game";
+constexpr auto SweepPeriod = std::chrono::milliseconds(250);
+
+std::string Keys(const RoomValueMap& map) {
+    std::string out;
+    for (const auto& [key, value] : map) {
+        if (!out.empty())
+            out += ", ";
+        out += key;
+    }
+    return out;
+}
+
+} // namespace
+
+struct Server::Impl {
+    struct Connection {
+        std::uint64_t id = 0;
+        Protocol protocol = Protocol::WebSocketSecure;
+        WsCore::ConnectionId wsId = 0;
+        ENetPeer* peer = nullptr;
+        bool welcomed = false;
+        bool held = false;
+        bool closing = false;
+        std::string userId;
+        std::string room; // empty: not in a room
+        std::int32_t actor = 0;
+    };
+
+    struct Member {
+        std::int32_t actor = 0;
+        std::string userId;
+        std::uint64_t connection = 0; // 0 while inactive
+        std::int64_t inactiveSince = 0;
+        RoomValueMap properties;
+        bool Inactive() const { return connection == 0; }
+    };
+
+    struct RoomState {
+        std::string name;
+        Wire::RoomOptions options;
+        RoomValueMap properties;
+        std::vector<Member> members; // join order
+        std::int32_t nextActor = 1;
+        std::optional<std::int64_t> emptySince;
+        std::uint8_t lastWebFlags = 0;
+
+        Member* Find(std::int32_t actor) {
+            for (auto& m : members)
+                if (m.actor == actor)
+                    return &m;
+            return nullptr;
+        }
+        Member* FindUser(const std::string& userId) {
+            for (auto& m : members)
+                if (m.userId == userId)
+                    return &m;
+            return nullptr;
+        }
+        int ActiveCount() const {
+            return static_cast<int>(
+                std::count_if(members.begin(), members.end(), [](auto& m) { return !m.Inactive(); }));
+        }
+    };
+
+    explicit Impl(ServerOptions o) : options(std::move(o)), sweep(ioc) {
+        if (!options.clock) {
+            auto start = std::chrono::steady_clock::now();
+            options.clock = [start] {
+                return std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                    .count();
+            };
+        }
+    }
+
+    ~Impl() { Stop(); }
+
+    // ---- lifecycle ---------------------------------------------------------
+
+    void Start() {
+        if (started)
+            return;
+        if (options.wssPort >= 0) {
+            WsCore::Options wo;
+            wo.host = options.host;
+            wo.port = static_cast<std::uint16_t>(options.wssPort);
+            if (options.certificatePem.empty() || options.privateKeyPem.empty())
+                throw std::runtime_error(
+                    "room server: the secure WebSocket port needs a certificate and a key");
+            wo.tls = Testing::SelfSignedCertificate{options.certificatePem, options.privateKeyPem};
+            wo.maxMessageBytes = options.maxMessageBytes;
+            WsCore::Handlers wh;
+            wh.OnOpen = [this](WsCore::ConnectionId id, const std::string&) { OnWsOpen(id); };
+            wh.OnMessage = [this](WsCore::ConnectionId id, std::string payload, bool) {
+                OnWsMessage(id, payload);
+            };
+            wh.OnClose = [this](WsCore::ConnectionId id, const std::string& why) { OnWsClose(id, why); };
+            wh.OnTooLarge = [this](WsCore::ConnectionId id) { OnWsTooLarge(id); };
+            try {
+                ws = std::make_unique<WsCore>(ioc, std::move(wo), std::move(wh));
+            } catch (const std::exception& e) {
+                throw std::runtime_error(
+                    fmt::format("room server: cannot listen on {}:{} (secure WebSocket): {}", options.host,
+                                options.wssPort, e.what()));
+            }
+            ws->Start();
+        }
+        if (options.udpPort >= 0) {
+            if (!Room::detail::EnsureEnetInitialized())
+                throw std::runtime_error("room server: ENet could not be initialised");
+            ENetAddress address{};
+            if (enet_address_set_host_ip(&address, options.host.c_str()) != 0)
+                throw std::runtime_error("room server: not an IP address: " + options.host);
+            address.port = static_cast<enet_uint16>(options.udpPort);
+            enet = enet_host_create(&address, 256, Room::detail::ChannelCount, 0, 0);
+            if (!enet)
+                throw std::runtime_error(
+                    fmt::format("room server: cannot listen on {}:{} (UDP)", options.host, options.udpPort));
+            ENetAddress bound{};
+            enet_socket_get_address(enet->socket, &bound);
+            udpPort = bound.port;
+            enetDriver =
+                std::make_unique<Room::detail::EnetDriver>(ioc, enet, [this](ENetEvent& e) { OnEnet(e); });
+            enetDriver->Start();
+        }
+        ScheduleSweep();
+        started = true;
+        thread = std::thread([this] { ioc.run(); });
+    }
+
+    void Stop() {
+        if (!started || stopped)
+            return;
+        stopped = true;
+        boost::asio::post(ioc, [this] {
+            sweep.cancel();
+            if (ws)
+                ws->Stop();
+            if (enetDriver)
+                enetDriver->Stop();
+            if (enet) {
+                for (auto& [id, c] : connections)
+                    if (c.peer)
+                        enet_peer_disconnect_now(c.peer,
+                                                 static_cast<enet_uint32>(Wire::ByeCode::ServerShutdown));
+                enet_host_destroy(enet);
+                enet = nullptr;
+            }
+            connections.clear();
+            ioc.stop();
+        });
+        work.reset();
+        thread.join();
+        enetDriver.reset();
+        ws.reset();
+    }
+
+    template <typename F> auto OnThread(F&& f) {
+        using R = decltype(f());
+        if (!started || stopped || std::this_thread::get_id() == thread.get_id())
+            return f();
+        std::packaged_task<R()> task(std::forward<F>(f));
+        auto result = task.get_future();
+        boost::asio::post(ioc, [&task] { task(); });
+        return result.get();
+    }
+
+    void Log(const std::string& line) {
+        if (options.log)
+            options.log(line);
+    }
+
+    // ---- transports --------------------------------------------------------
+
+    Connection& AddConnection(Protocol protocol) {
+        auto id = ++lastConnection;
+        auto& c = connections[id];
+        c.id = id;
+        c.protocol = protocol;
+        return c;
+    }
+
+    void OnWsOpen(WsCore::ConnectionId wsId) {
+        auto& c = AddConnection(Protocol::WebSocketSecure);
+        c.wsId = wsId;
+        wsToConnection[wsId] = c.id;
+    }
+
+    void OnWsMessage(WsCore::ConnectionId wsId, const std::string& payload) {
+        auto it = wsToConnection.find(wsId);
+        if (it != wsToConnection.end())
+            OnMessage(it->second, payload);
+    }
+
+    void OnWsTooLarge(WsCore::ConnectionId wsId) {
+        auto it = wsToConnection.find(wsId);
+        if (it == wsToConnection.end())
+            return;
+        auto c = connections.find(it->second);
+        if (c == connections.end() || c->second.closing)
+            return;
+        auto reason = fmt::format("a frame over {} bytes", options.maxMessageBytes);
+        NoteError(reason);
+        Log(fmt::format("closing connection {} ({}): {}", c->first,
+                        c->second.userId.empty() ? "-" : c->second.userId, reason));
+        // The transport closes itself; the membership ends now.
+        c->second.closing = true;
+        LeaveRoomOnLoss(c->second);
+    }
+
+    void OnWsClose(WsCore::ConnectionId wsId, const std::string&) {
+        auto it = wsToConnection.find(wsId);
+        if (it == wsToConnection.end())
+            return;
+        auto id = it->second;
+        wsToConnection.erase(it);
+        OnClosed(id);
+    }
+
+    void OnEnet(ENetEvent& e) {
+        switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto& c = AddConnection(Protocol::Udp);
+            c.peer = e.peer;
+            e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.id));
+            enet_peer_timeout(e.peer, 0, 3000, 10000);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.peer->data));
+            if (e.packet->dataLength > options.maxMessageBytes) {
+                ProtocolError(id, fmt::format("a frame over {} bytes", options.maxMessageBytes));
+                break;
+            }
+            OnMessage(id,
+                      std::string_view(reinterpret_cast<const char*>(e.packet->data), e.packet->dataLength));
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(e.peer->data));
+            if (auto it = connections.find(id); it != connections.end())
+                it->second.peer = nullptr;
+            OnClosed(id);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+    }
+
+    void SendBytes(Connection& c, const std::string& bytes, bool reliable) {
+        if (c.protocol == Protocol::WebSocketSecure) {
+            if (ws)
+                ws->Send(c.wsId, bytes, true);
+        } else if (c.peer) {
+            auto* packet = Room::detail::MakePacket(bytes, reliable);
+            auto channel = reliable ? Room::detail::ReliableChannel : Room::detail::UnreliableChannel;
+            if (enet_peer_send(c.peer, channel, packet) != 0)
+                enet_packet_destroy(packet);
+            flushPending = true;
+        }
+    }
+
+    void SendTo(Connection& c, const Wire::Message& m, bool reliable = true) {
+        if (c.closing)
+            return;
+        SendBytes(c, Wire::Encode(m), reliable);
+        if (options.recordTraffic)
+            receivedByUser[c.userId].push_back(m);
+        Flush();
+    }
+
+    // Encodes once for every receiver.
+    void FanOut(RoomState& room, const Wire::Message& m, bool reliable, std::int32_t exceptActor = 0,
+                std::int32_t onlyActor = 0) {
+        auto bytes = Wire::Encode(m);
+        for (auto& member : room.members) {
+            if (member.Inactive() || member.actor == exceptActor ||
+                (onlyActor != 0 && member.actor != onlyActor))
+                continue;
+            auto it = connections.find(member.connection);
+            if (it == connections.end() || it->second.closing)
+                continue;
+            SendBytes(it->second, bytes, reliable);
+            if (options.recordTraffic)
+                receivedByUser[it->second.userId].push_back(m);
+        }
+        Flush();
+    }
+
+    void Flush() {
+        if (flushPending && enet) {
+            enet_host_flush(enet);
+            flushPending = false;
+        }
+    }
+
+    // Sends Bye, then ends the connection once what is queued went out.
+    void CloseWithBye(Connection& c, Wire::ByeCode code, const std::string& reason) {
+        if (c.closing)
+            return;
+        Wire::Message bye;
+        bye.op = Wire::Op::Bye;
+        bye.code = static_cast<std::int32_t>(code);
+        bye.text = reason;
+        SendTo(c, bye);
+        c.closing = true;
+        if (c.protocol == Protocol::WebSocketSecure) {
+            if (ws)
+                ws->Close(c.wsId, 4000 + static_cast<int>(code), reason);
+        } else if (c.peer) {
+            enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(code));
+            Flush();
+        }
+        // Its membership ends now, not when the transport has finished.
+        LeaveRoomOnLoss(c);
+    }
+
+    void ProtocolError(std::uint64_t id, const std::string& reason) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.closing)
+            return;
+        NoteError(reason);
+        Log(fmt::format("closing connection {} ({}): {}", id,
+                        it->second.userId.empty() ? "-" : it->second.userId, reason));
+        CloseWithBye(it->second, Wire::ByeCode::ProtocolError, reason);
+    }
+
+    void NoteError(const std::string& reason) {
+        {
+            std::lock_guard lock(errorMutex);
+            closedForErrors.push_back(reason);
+        }
+        errorsChanged.notify_all();
+    }
+
+    void OnClosed(std::uint64_t id) {
+        auto it = connections.find(id);
+        if (it == connections.end())
+            return;
+        LeaveRoomOnLoss(it->second);
+        connections.erase(it);
+    }
+
+    // ---- protocol ----------------------------------------------------------
+
+    void OnMessage(std::uint64_t id, std::string_view bytes) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.closing)
+            return;
+        auto decoded = Wire::Decode(bytes);
+        if (!decoded.message)
+            return ProtocolError(id, "unreadable message: " + decoded.error);
+        auto& c = it->second;
+        auto& m = *decoded.message;
+        if (!c.welcomed && !c.held && m.op != Wire::Op::Hello)
+            return ProtocolError(id, "a message before Hello");
+        switch (m.op) {
+        case Wire::Op::Hello:
+            return OnHello(c, m);
+        case Wire::Op::JoinRoom:
+            return OnJoin(c, m.text, m.flag);
+        case Wire::Op::CreateRoom:
+            return OnCreate(c, m);
+        case Wire::Op::LeaveRoom:
+            return OnLeave(c);
+        case Wire::Op::RaiseEvent:
+            return OnRaiseEvent(c, m);
+        case Wire::Op::Rpc:
+            return OnRpc(c, m);
+        case Wire::Op::SetRoomProperties:
+            return OnSetRoomProperties(c, m);
+        case Wire::Op::SetPlayerProperties:
+            return OnSetPlayerProperties(c, m);
+        default:
+            return ProtocolError(
+                id, fmt::format("operation {} is not one a client sends", static_cast<int>(m.op)));
+        }
+    }
+
+    ConnectPolicy& PolicyOf(Protocol p) { return p == Protocol::Udp ? udpPolicy : wssPolicy; }
+
+    void OnHello(Connection& c, const Wire::Message& m) {
+        if (c.welcomed || c.held)
+            return ProtocolError(c.id, "a second Hello");
+        if (m.code != Wire::ProtocolVersion)
+            return ProtocolError(c.id, fmt::format("protocol version {} (this server speaks {})", m.code,
+                                                   Wire::ProtocolVersion));
+        if (m.text != options.appId) {
+            Log(fmt::format("refusing connection {}: unknown application id", c.id));
+            return CloseWithBye(c, Wire::ByeCode::InvalidAppId,
+                                fmt::format("Invalid application id \"{}\"", m.text));
+        }
+        c.userId = m.userId.empty() ? fmt::format("user-{}", c.id) : m.userId;
+        auto& policy = PolicyOf(c.protocol);
+        if (policy.refuse)
+            return CloseWithBye(c, Wire::ByeCode::Refused, policy.refuseReason);
+        if (policy.hold) {
+            c.held = true;
+            return;
+        }
+        Welcome(c);
+    }
+
+    void Welcome(Connection& c) {
+        c.held = false;
+        c.welcomed = true;
+        Wire::Message w;
+        w.op = Wire::Op::Welcome;
+        SendTo(c, w);
+    }
+
+    void Fail(Connection& c, Wire::Op op, Wire::ErrorCode code, const std::string& text) {
+        Wire::Message f;
+        f.op = op;
+        f.code = static_cast<std::int32_t>(code);
+        f.text = text;
+        SendTo(c, f);
+    }
+
+    static Wire::PlayerInfo InfoOf(const RoomState& room, const Member& m, bool forSelf) {
+        Wire::PlayerInfo p;
+        p.actor = m.actor;
+        if (room.options.publishUserId || forSelf)
+            p.userId = m.userId;
+        p.inactive = m.Inactive();
+        p.properties = m.properties;
+        return p;
+    }
+
+    void SendJoined(Connection& c, RoomState& room, Member& member, bool created) {
+        c.room = room.name;
+        c.actor = member.actor;
+        room.emptySince.reset();
+        Wire::Message j;
+        j.op = Wire::Op::Joined;
+        j.text = room.name;
+        j.actor = member.actor;
+        j.flag = created;
+        j.options = room.options;
+        j.options.customProperties.clear();
+        j.roomProperties = room.properties;
+        for (const auto& m : room.members)
+            j.players.push_back(InfoOf(room, m, m.actor == member.actor));
+        SendTo(c, j);
+        if (!created) {
+            Wire::Message entered;
+            entered.op = Wire::Op::PlayerEntered;
+            entered.players.push_back(InfoOf(room, member, false));
+            FanOut(room, entered, true, member.actor);
+        }
+        Log(fmt::format("room {}: actor {} ({}) {}", room.name, member.actor, member.userId,
+                        created ? "created the room" : "joined"));
+    }
+
+    // A member whose user id is already in the room takes its place back.
+    void Reclaim(Connection& c, RoomState& room, Member& member) {
+        if (!member.Inactive() && member.connection != c.id) {
+            auto old = connections.find(member.connection);
+            if (old != connections.end()) {
+                old->second.room.clear();
+                old->second.actor = 0;
+                CloseWithBye(old->second, Wire::ByeCode::Kicked, "Rejoined from another connection");
+            }
+        }
+        member.connection = c.id;
+        member.inactiveSince = 0;
+        SendJoined(c, room, member, false);
+    }
+
+    void OnJoin(Connection& c, const std::string& name, bool rejoin) {
+        if (!c.welcomed || !c.room.empty())
+            return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::InvalidOperation, "Already in a room");
+        SweepRoom(name);
+        if (forcedJoinFailures > 0) {
+            --forcedJoinFailures;
+            return Fail(c, Wire::Op::JoinFailed, forcedJoinCode, forcedJoinText);
+        }
+        auto it = rooms.find(name);
+        if (it == rooms.end())
+            return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::GameDoesNotExist, GameDoesNotExist);
+        auto& room = it->second;
+        auto* existing = room.FindUser(c.userId);
+        if (rejoin) {
+            if (room.options.playerTtlMs == 0)
+                return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::RejoinNotSupported, RejoinNotSupported);
+            if (!existing)
+                return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::UserDoesNotExist, UserDoesNotExist);
+            return Reclaim(c, room, *existing);
+        }
+        if (existing)
+            return Reclaim(c, room, *existing);
+        if (room.options.maxPlayers > 0 && static_cast<int>(room.members.size()) >= room.options.maxPlayers)
+            return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::GameFull, GameFull);
+        Member member;
+        member.actor = room.nextActor++;
+        member.userId = c.userId;
+        member.connection = c.id;
+        room.members.push_back(std::move(member));
+        SendJoined(c, room, room.members.back(), false);
+    }
+
+    void OnCreate(Connection& c, const Wire::Message& m) {
+        if (!c.welcomed || !c.room.empty())
+            return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::InvalidOperation, "Already in a room");
+        if (m.text.empty())
+            return ProtocolError(c.id, "a room without a name");
+        SweepRoom(m.text);
+        if (rooms.count(m.text))
+            return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::GameAlreadyExists, GameAlreadyExists);
+        auto& room = rooms[m.text];
+        room.name = m.text;
+        room.options = m.options;
+        room.properties = m.options.customProperties;
+        std::erase_if(room.properties, [](const auto& kv) { return kv.second.IsNull(); });
+        Member member;
+        member.actor = room.nextActor++;
+        member.userId = c.userId;
+        member.connection = c.id;
+        room.members.push_back(std::move(member));
+        Log(fmt::format("room {}: created (max players {}, player ttl {} ms, empty room ttl {} ms{})",
+                        room.name, room.options.maxPlayers, room.options.playerTtlMs,
+                        room.options.emptyRoomTtlMs,
+                        room.options.publishUserId ? ", user ids published" : ""));
+        SendJoined(c, room, room.members.back(), true);
+    }
+
+    RoomState* RoomOf(Connection& c) {
+        if (c.room.empty())
+            return nullptr;
+        auto it = rooms.find(c.room);
+        return it == rooms.end() ? nullptr : &it->second;
+    }
+
+    void RemoveMember(RoomState& room, std::int32_t actor, bool mayRejoin) {
+        auto* member = room.Find(actor);
+        if (!member)
+            return;
+        if (mayRejoin && room.options.playerTtlMs > 0) {
+            member->connection = 0;
+            member->inactiveSince = options.clock();
+        } else {
+            std::erase_if(room.members, [actor](const Member& m) { return m.actor == actor; });
+        }
+        Wire::Message left;
+        left.op = Wire::Op::PlayerLeft;
+        left.actor = actor;
+        left.flag = mayRejoin && room.options.playerTtlMs > 0;
+        FanOut(room, left, true);
+        if (room.ActiveCount() == 0)
+            room.emptySince = options.clock();
+        SweepRoom(room.name);
+    }
+
+    void OnLeave(Connection& c) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return Log(fmt::format("connection {}: leave outside a room ignored", c.id));
+        auto actor = c.actor;
+        c.room.clear();
+        c.actor = 0;
+        Log(fmt::format("room {}: actor {} left", room->name, actor));
+        Wire::Message left;
+        left.op = Wire::Op::Left;
+        SendTo(c, left);
+        RemoveMember(*room, actor, false);
+    }
+
+    void LeaveRoomOnLoss(Connection& c) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return;
+        auto actor = c.actor;
+        c.room.clear();
+        c.actor = 0;
+        auto* member = room->Find(actor);
+        if (!member || member->connection != c.id)
+            return;
+        Log(fmt::format("room {}: actor {} lost its connection", room->name, actor));
+        RemoveMember(*room, actor, true);
+    }
+
+    void OnRaiseEvent(Connection& c, const Wire::Message& m) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return;
+        Wire::Message e;
+        e.op = Wire::Op::Event;
+        e.code = m.code;
+        e.sender = c.actor;
+        e.value = m.value;
+        e.flag = m.flag;
+        FanOut(*room, e, m.flag, m.target == Wire::ReceiversOthers ? c.actor : 0);
+    }
+
+    void OnRpc(Connection& c, const Wire::Message& m) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return;
+        Wire::Message call;
+        call.op = Wire::Op::RpcCall;
+        call.text = m.text;
+        call.sender = c.actor;
+        call.args = m.args;
+        if (m.target == Wire::TargetAll)
+            return FanOut(*room, call, true);
+        if (m.target == Wire::TargetOthers)
+            return FanOut(*room, call, true, c.actor);
+        auto* target = room->Find(m.target);
+        if (!target || target->Inactive())
+            return Log(fmt::format("room {}: remote call \"{}\" to actor {}, who is not here", room->name,
+                                   m.text, m.target));
+        FanOut(*room, call, true, 0, m.target);
+    }
+
+    void OnSetRoomProperties(Connection& c, const Wire::Message& m) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return;
+        Room::MergeProperties(room->properties, m.properties);
+        room->lastWebFlags = m.webFlags;
+        Log(fmt::format("room {}: actor {} set {} (web flags {})", room->name, c.actor, Keys(m.properties),
+                        m.webFlags));
+        Wire::Message changed;
+        changed.op = Wire::Op::RoomPropertiesChanged;
+        changed.actor = c.actor;
+        changed.properties = m.properties;
+        changed.webFlags = m.webFlags;
+        FanOut(*room, changed, true);
+    }
+
+    void OnSetPlayerProperties(Connection& c, const Wire::Message& m) {
+        auto* room = RoomOf(c);
+        if (!room)
+            return;
+        auto* member = room->Find(m.actor);
+        if (!member)
+            return Log(fmt::format("room {}: properties of actor {}, who is not here", room->name, m.actor));
+        Room::MergeProperties(member->properties, m.properties);
+        Wire::Message changed;
+        changed.op = Wire::Op::PlayerPropertiesChanged;
+        changed.actor = m.actor;
+        changed.sender = c.actor;
+        changed.properties = m.properties;
+        FanOut(*room, changed, true);
+    }
+
+    // ---- time to live ------------------------------------------------------
+
+    void SweepRoom(const std::string& name) {
+        auto it = rooms.find(name);
+        if (it == rooms.end())
+            return;
+        auto& room = it->second;
+        auto now = options.clock();
+        std::vector<std::int32_t> expired;
+        for (const auto& m : room.members)
+            if (m.Inactive() && now - m.inactiveSince >= room.options.playerTtlMs)
+                expired.push_back(m.actor);
+        for (auto actor : expired) {
+            std::erase_if(room.members, [actor](const Member& m) { return m.actor == actor; });
+            Wire::Message removed;
+            removed.op = Wire::Op::PlayerRemoved;
+            removed.actor = actor;
+            FanOut(room, removed, true);
+        }
+        if (room.members.empty() && room.emptySince &&
+            now - *room.emptySince >= room.options.emptyRoomTtlMs) {
+            Log(fmt::format("room {}: removed", room.name));
+            rooms.erase(it);
+        }
+    }
+
+    void SweepAll() {
+        std::vector<std::string> names;
+        for (const auto& [name, room] : rooms)
+            names.push_back(name);
+        for (const auto& name : names)
+            SweepRoom(name);
+    }
+
+    void ScheduleSweep() {
+        sweep.expires_after(SweepPeriod);
+        sweep.async_wait([this](boost::system::error_code ec) {
+            if (ec)
+                return;
+            SweepAll();
+            ScheduleSweep();
+        });
+    }
+
+    ServerOptions options;
+    boost::asio::io_context ioc{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work =
+        boost::asio::make_work_guard(ioc);
+    boost::asio::steady_timer sweep;
+    std::thread thread;
+    bool started = false;
+    bool stopped = false;
+    int udpPort = -1;
+
+    // Server thread only.
+    std::unique_ptr<WsCore> ws;
+    ENetHost* enet = nullptr;
+    std::unique_ptr<Room::detail::EnetDriver> enetDriver;
+    bool flushPending = false;
+    std::uint64_t lastConnection = 0;
+    std::map<std::uint64_t, Connection> connections;
+    std::map<WsCore::ConnectionId, std::uint64_t> wsToConnection;
+    std::map<std::string, RoomState> rooms;
+    ConnectPolicy wssPolicy;
+    ConnectPolicy udpPolicy;
+    int forcedJoinFailures = 0;
+    Wire::ErrorCode forcedJoinCode = Wire::ErrorCode::InvalidOperation;
+    std::string forcedJoinText;
+    std::mutex errorMutex;
+    std::condition_variable errorsChanged;
+    std::vector<std::string> closedForErrors; // under errorMutex
+    std::map<std::string, std::vector<Wire::Message>> receivedByUser;
+};
+
+Server::Server(ServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {}
+Server::~Server() = default;
+
+void Server::Start() {
+    impl->Start();
+}
+void Server::Stop() {
+    impl->Stop();
+}
+
+int Server::WssPort() const {
+    return impl->ws ? impl->ws->Port() : -1;
+}
+int Server::UdpPort() const {
+    return impl->udpPort;
+}
+
+void Server::SetConnectPolicy(Protocol protocol, ConnectPolicy policy) {
+    impl->OnThread([&] { impl->PolicyOf(protocol) = std::move(policy); });
+}
+
+void Server::ReleaseHeldConnects(Protocol protocol) {
+    impl->OnThread([&] {
+        impl->PolicyOf(protocol).hold = false;
+        for (auto& [id, c] : impl->connections)
+            if (c.held && c.protocol == protocol && !c.closing)
+                impl->Welcome(c);
+    });
+}
+
+void Server::FailNextJoins(std::string message, int count, Room::Wire::ErrorCode code) {
+    impl->OnThread([&] {
+        impl->forcedJoinFailures = count;
+        impl->forcedJoinText = std::move(message);
+        impl->forcedJoinCode = code;
+    });
+}
+
+bool Server::DropClient(const std::string& userId) {
+    return impl->OnThread([&] {
+        for (auto& [id, c] : impl->connections) {
+            if (c.userId != userId || c.closing)
+                continue;
+            impl->Log(fmt::format("dropping connection {} ({})", id, userId));
+            if (c.protocol == Protocol::WebSocketSecure) {
+                impl->ws->Drop(c.wsId);
+            } else if (c.peer) {
+                // Tells the client its link is gone at once, as a reset network would in the end.
+                enet_peer_disconnect_now(c.peer, 0);
+                c.peer = nullptr;
+                impl->OnClosed(id);
+            }
+            return true;
+        }
+        return false;
+    });
+}
+
+void Server::SweepExpired() {
+    impl->OnThread([&] { impl->SweepAll(); });
+}
+
+std::optional<RoomSnapshot> Server::GetRoom(const std::string& name) {
+    return impl->OnThread([&]() -> std::optional<RoomSnapshot> {
+        auto it = impl->rooms.find(name);
+        if (it == impl->rooms.end())
+            return std::nullopt;
+        RoomSnapshot s;
+        s.name = it->second.name;
+        s.options = it->second.options;
+        s.properties = it->second.properties;
+        s.lastWebFlags = it->second.lastWebFlags;
+        for (const auto& m : it->second.members)
+            s.members.push_back({m.actor, m.userId, m.Inactive(), m.properties});
+        return s;
+    });
+}
+
+std::size_t Server::ConnectionCount() {
+    return impl->OnThread([&] { return impl->connections.size(); });
+}
+
+std::vector<Room::Wire::Message> Server::Received(const std::string& userId) {
+    return impl->OnThread([&] {
+        auto it = impl->receivedByUser.find(userId);
+        return it == impl->receivedByUser.end() ? std::vector<Room::Wire::Message>{} : it->second;
+    });
+}
+
+std::vector<std::string> Server::ClosedForErrors() {
+    std::lock_guard lock(impl->errorMutex);
+    return impl->closedForErrors;
+}
+
+bool Server::WaitForClosedForErrors(std::size_t count, std::chrono::milliseconds bound) {
+    std::unique_lock lock(impl->errorMutex);
+    return impl->errorsChanged.wait_for(lock, bound, [&] { return impl->closedForErrors.size() >= count; });
+}
+
+} // namespace RoomServer
