@@ -258,6 +258,7 @@ private:
                 return;
             if (self->buffer.size() > self->server.options.maxMessageBytes) {
                 self->buffer.consume(self->buffer.size());
+                self->tooLarge = true;
                 self->server.TooLarge(self->id);
                 self->Close(1009, "Message too big");
                 return;
@@ -298,7 +299,11 @@ private:
             return;
         closing = true;
         auto self = this->shared_from_this();
-        ws.async_close(closeReason, [self](boost::system::error_code) { self->Cut(false); });
+        ws.async_close(closeReason, [self](boost::system::error_code) {
+            self->Cut(false);
+            // Without a read pending (a message over the limit stopped reading) nothing else ends it.
+            self->End(self->tooLarge ? "message too big" : "closed by the server");
+        });
     }
 
     void End(const std::string& why) {
@@ -324,6 +329,7 @@ private:
     bool closeRequested = false;
     bool ended = false;
     bool quiet = false;
+    bool tooLarge = false;
 };
 
 inline void WebSocketServerCore::Accept() {

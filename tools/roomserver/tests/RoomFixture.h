@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +17,13 @@
 #include "testing/RoomPeer.h"
 #include "testing/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"
+
+namespace RoomServer {
+// Readable parameter values in test names.
+inline void PrintTo(Protocol protocol, std::ostream* os) {
+    *os << (protocol == Protocol::Udp ? "Udp" : "WebSocketSecure");
+}
+} // namespace RoomServer
 
 namespace RoomTests {
 
