@@ -24,19 +24,23 @@ std::error_code ErrnoCode(int error) {
     return std::error_code(error, std::system_category());
 }
 
-// Creates the folder with owner-only access, or tightens an existing one.
+// Creates the folder with owner-only access (its missing parents too, whatever the
+// umask), or tightens an existing one. A symbolic link there is refused: following
+// it would keep secrets, and tighten the modes, wherever it points.
 bool PrepareFolder(const fs::path& folder, std::error_code& error) {
-    if (!folder.parent_path().empty())
-        fs::create_directories(folder.parent_path(), error);
-    if (error)
+    if (!Engine::Files::CreateFolders(folder.parent_path(), kFolderMode, error))
         return false;
     if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) {
         error = ErrnoCode(errno);
         return false;
     }
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
+    if (::lstat(folder.c_str(), &info) != 0) {
         error = ErrnoCode(errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        error = ErrnoCode(ELOOP);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
@@ -48,6 +52,11 @@ bool PrepareFolder(const fs::path& folder, std::error_code& error) {
         return false;
     }
     return true;
+}
+
+bool IsSymbolicLink(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // Overwrites a buffer that held secrets before it is freed.
@@ -84,6 +93,12 @@ CredentialStore::CredentialStore(fs::path file) : path(std::move(file)), data(st
     const std::string name = path.string();
     std::error_code error;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (IsSymbolicLink(folder)) {
+        // Writes fail too: PrepareFolder refuses the link.
+        Engine::Debug::LogError("CredentialStore: the folder of " + name +
+                                " is a symbolic link; no credentials are read from it or saved there");
+        return;
+    }
     if (!PrepareFolder(folder, error))
         Engine::Debug::LogError("CredentialStore: could not prepare the folder of " + name + " (" +
                                 error.message() + ")");

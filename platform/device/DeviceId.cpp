@@ -103,9 +103,7 @@ std::string DeviceId::LoadOrCreate(const fs::path& file) {
 
         std::string id = Generate();
         error.clear();
-        if (!file.parent_path().empty())
-            fs::create_directories(file.parent_path(), error);
-        if (!error) {
+        if (Engine::Files::CreateFolders(file.parent_path(), 0700, error)) {
             if (Engine::Files::WriteAtomically(file, id + "\n", 0644, Engine::Files::IfExists::Keep, error))
                 return id;
             if (error == std::errc::file_exists)

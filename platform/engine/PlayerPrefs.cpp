@@ -58,6 +58,33 @@ void SyncFolder(const fs::path& folder) {
 
 } // namespace
 
+bool CreateFolders(const fs::path& folder, unsigned mode, std::error_code& error) {
+    error.clear();
+    if (folder.empty())
+        return true;
+    // Parents first, so each folder this call makes gets the mode, not the umask's leave.
+    fs::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        if (::mkdir(current.c_str(), static_cast<mode_t>(mode)) == 0) {
+            // mkdir applies the umask, which may leave less than asked for (or more
+            // than asked, never): set exactly the mode.
+            if (::chmod(current.c_str(), static_cast<mode_t>(mode)) != 0) {
+                error = ErrnoCode(errno);
+                return false;
+            }
+            continue;
+        }
+        const int code = errno;
+        struct stat info {};
+        if (code == EEXIST && ::stat(current.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        error = ErrnoCode(code == EEXIST ? ENOTDIR : code);
+        return false;
+    }
+    return true;
+}
+
 ReadResult ReadAll(const fs::path& file, std::string& text, std::error_code& error) {
     text.clear();
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -287,7 +314,11 @@ float PlayerPrefsStore::GetFloat(std::string_view key, float defaultValue) const
     const json* value = data->Find(key);
     if (!value || !value->is_number_float())
         return defaultValue;
-    return static_cast<float>(value->get<double>());
+    // A hand-edited number past float's range is no float (converting it is undefined).
+    const double number = value->get<double>();
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return defaultValue;
+    return static_cast<float>(number);
 }
 
 void PlayerPrefsStore::SetString(std::string_view key, std::string_view value) {
@@ -355,9 +386,7 @@ bool PlayerPrefsStore::Save() {
         return false;
     }
     std::error_code ec;
-    if (!path.parent_path().empty())
-        fs::create_directories(path.parent_path(), ec);
-    if (!ec) {
+    if (Files::CreateFolders(path.parent_path(), 0700, ec)) {
         std::string text = data->entries.dump(2) + "\n";
         if (Files::WriteAtomically(path, text, 0600, Files::IfExists::Replace, ec)) {
             data->dirty = false;

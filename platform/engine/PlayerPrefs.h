@@ -89,6 +89,10 @@ enum class ReadResult { Ok, Missing, Failed };
 // Reads the whole file into text; on Failed, error says why.
 ReadResult ReadAll(const std::filesystem::path& file, std::string& text, std::error_code& error);
 
+// Creates the folder and its missing parents, each with exactly `mode` whatever
+// the process umask (0700 for the user's data); folders that exist keep theirs.
+bool CreateFolders(const std::filesystem::path& folder, unsigned mode, std::error_code& error);
+
 enum class IfExists { Replace, Keep };
 // Writes bytes to a temporary file beside `file` (created with `mode`),
 // flushes it to disk and renames it over `file`, so readers and crashes see

@@ -70,6 +70,7 @@ TEST_F(CredentialFolder, FileIsOwnerOnlyInAnOwnerOnlyFolderWhateverTheUmask) {
     CredentialStore store(file);
     ASSERT_TRUE(store.Set("clientSavePassword", kSecret));
     ::umask(previous);
+    EXPECT_EQ(Mode(root), 0700u) << "the data folder made for it is owner-only too";
     EXPECT_EQ(Mode(folder), 0700u);
     EXPECT_EQ(Mode(file), 0600u);
     std::vector<std::string> names;
@@ -154,6 +155,27 @@ TEST_F(CredentialFolder, FailedWriteKeepsTheStoredSecret) {
     EXPECT_EQ(store.Get("clientSavePassword"), std::optional<std::string>("old"));
     EXPECT_EQ(ReadText(root / "moved" / "credentials.json"), before);
     EXPECT_EQ(log.Lines(Engine::LogLevel::Error).size(), 2u);
+}
+
+TEST_F(CredentialFolder, ASymbolicLinkInPlaceOfTheFolderIsRefusedAndItsTargetLeftAlone) {
+    const fs::path elsewhere = root / "shared";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    std::ofstream(elsewhere / "credentials.json") << R"({"clientSavePassword":"planted"})";
+    ::chmod((elsewhere / "credentials.json").c_str(), 0644);
+    fs::create_directory_symlink(elsewhere, folder);
+
+    Testing::LogCapture log;
+    CredentialStore store(file);
+    EXPECT_TRUE(log.Has(Engine::LogLevel::Error,
+                        "CredentialStore: the folder of " + file.string() +
+                            " is a symbolic link; no credentials are read from it or saved there"));
+    EXPECT_EQ(store.Get("clientSavePassword"), std::nullopt);
+    EXPECT_FALSE(store.Set("clientSavePassword", kSecret));
+    EXPECT_EQ(Mode(elsewhere), 0755u);
+    EXPECT_EQ(Mode(elsewhere / "credentials.json"), 0644u);
+    EXPECT_EQ(ReadText(elsewhere / "credentials.json"), R"({"clientSavePassword":"planted"})");
+    EXPECT_EQ(log.Joined().find(kSecret), std::string::npos);
 }
 
 TEST_F(CredentialFolder, DefaultFileLivesUnderTheDataFolderApartFromThePreferences) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -55,6 +56,18 @@ TEST_F(DeviceIdFolder, GetReadsTheDataFolderAndSurvivesARestart) {
     EXPECT_EQ(DeviceId::Get(), "test-device");
     DeviceId::SetOverride(std::nullopt);
     EXPECT_EQ(DeviceId::Get(), id);
+}
+
+TEST_F(DeviceIdFolder, TheDataFolderItCreatesIsOwnerOnlyWhateverTheUmask) {
+    const mode_t previous = ::umask(0);
+    const std::string id = DeviceId::LoadOrCreate(folder / "data" / "device-id");
+    ::umask(previous);
+    EXPECT_TRUE(DeviceId::IsWellFormed(id));
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((folder / "data").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 TEST_F(DeviceIdFolder, RacingCreatorsAgreeOnOneId) {

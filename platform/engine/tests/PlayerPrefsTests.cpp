@@ -180,7 +180,7 @@ TEST_F(PrefsFolder, EmptyFileIsAnEmptyStoreWithoutComplaint) {
 
 TEST_F(PrefsFolder, HandEditedValuesOutsideTheirKindReadAsDefault) {
     WriteText(file, R"({"big": 99999999999, "huge": 18446744073709551615, "flag": true, "list": [1],
-                       "ok": 5, "f": 2.0})");
+                       "ok": 5, "f": 2.0, "farOut": 1e300, "farIn": -1e39})");
     PlayerPrefsStore store(file);
     EXPECT_EQ(store.GetInt("big", -1), -1);
     EXPECT_EQ(store.GetInt("huge", -1), -1);
@@ -188,6 +188,8 @@ TEST_F(PrefsFolder, HandEditedValuesOutsideTheirKindReadAsDefault) {
     EXPECT_EQ(store.GetString("list", "d"), "d");
     EXPECT_EQ(store.GetInt("ok"), 5);
     EXPECT_EQ(store.GetFloat("f"), 2.0f);
+    EXPECT_EQ(store.GetFloat("farOut", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetFloat("farIn", -1.0f), -1.0f);
     // Entries this layer does not understand are kept on save.
     store.SetInt("ok", 6);
     ASSERT_TRUE(store.Save());
@@ -195,6 +197,25 @@ TEST_F(PrefsFolder, HandEditedValuesOutsideTheirKindReadAsDefault) {
     EXPECT_TRUE(reopened.HasKey("flag"));
     EXPECT_TRUE(reopened.HasKey("list"));
     EXPECT_EQ(reopened.GetFloat("f"), 2.0f);
+}
+
+TEST_F(PrefsFolder, FoldersTheSaveCreatesAreOwnerOnlyWhateverTheUmask) {
+    const fs::path nested = folder / "data" / "corvane" / "prefs.json";
+    const mode_t previous = ::umask(0);
+    PlayerPrefsStore store(nested);
+    store.SetInt("localeIndex", 1);
+    const bool saved = store.Save();
+    ::umask(previous);
+    ASSERT_TRUE(saved);
+    auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(folder / "data"), 0700u);
+    EXPECT_EQ(mode(folder / "data" / "corvane"), 0700u);
+    EXPECT_EQ(mode(nested), 0600u);
+    EXPECT_EQ(mode(folder), 0777u & ~previous) << "a folder that existed keeps its mode";
 }
 
 TEST_F(PrefsFolder, ValuesJsonCannotHoldAreRefusedAndLogged) {
