@@ -40,11 +40,19 @@ std::shared_ptr<Engine::Material> OrStandIn(std::shared_ptr<Engine::Material> ma
 
 // The cache folder and file name come from the tour database (account id,
 // object-store key): only a single plain path component may name a file, so
-// that no record can point the cache outside its folder.
+// that no record can point the cache outside its folder, and only one the file
+// system can hold (at most 255 bytes) without control characters, which would
+// also reach log lines and file listings.
 bool IsPlainPathComponent(const std::optional<std::string>& part) {
-    if (Core::Text::IsNullOrWhiteSpace(part) || *part == "." || *part == "..")
+    constexpr std::size_t kMaxNameBytes = 255;
+    if (Core::Text::IsNullOrWhiteSpace(part) || *part == "." || *part == ".." || part->size() > kMaxNameBytes)
         return false;
-    return part->find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    for (char c : *part) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 std::string_view ReasonName(DisconnectReason reason) {
@@ -373,7 +381,8 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     if (fileService && !cacheable && !Core::Text::IsNullOrWhiteSpace(folder) &&
         !Core::Text::IsNullOrWhiteSpace(name))
         Engine::Debug::LogWarning(
-            fmt::format("The skybox {0} is not cached: its folder or name is not a plain file name.", *name));
+            fmt::format("The skybox {0} is not cached: its folder or name is not a plain file name.",
+                        Engine::EscapeForLog(*name)));
 
     if (cacheable) {
         std::shared_ptr<Files::LocalFile> file;
@@ -391,7 +400,8 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
                     co_return SkyboxPicture::Shown;
             }
             Engine::Debug::LogWarning(
-                fmt::format("The cached skybox {0} could not be shown; it is downloaded again.", *name));
+                fmt::format("The cached skybox {0} could not be shown; it is downloaded again.",
+                            Engine::EscapeForLog(*name)));
         }
     }
 
@@ -402,8 +412,8 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     if (!life)
         co_return SkyboxPicture::None;
     if (!shown) {
-        Engine::Debug::LogWarning(
-            fmt::format("The skybox {0} could not be decoded.", name.value_or("without a name")));
+        Engine::Debug::LogWarning(fmt::format("The skybox {0} could not be decoded.",
+                                              Engine::EscapeForLog(name.value_or("without a name"))));
         co_return SkyboxPicture::Undecodable;
     }
     if (cacheable && fileService) {

@@ -475,6 +475,53 @@ TEST_F(SessionServiceTest, TheSkyboxComesFromTheCacheADownloadOrTheLobby) {
     EXPECT_TRUE(logs.Contains("The skybox pano.jpg is not cached"));
 }
 
+TEST_F(SessionServiceTest, SkyboxNamesNoFileSystemShouldHoldAreNotCachedAndLoggedEscaped) {
+    const Bytes picture = Jpeg(8, 4);
+    struct Case {
+        const char* what;
+        std::string account;
+        std::string name;
+        bool cached;
+        std::string logged; // the name as the warning shows it
+    };
+    const std::vector<Case> cases = {
+        {"a line break", "account-7", "pano\n[error] forged.jpg", false, "pano\\n[error] forged.jpg"},
+        {"a control character", "account-7", "pano\x1b[2J.jpg", false, "pano\\x1b[2J.jpg"},
+        {"longer than a file name may be", "account-7", std::string(252, 'p') + ".jpgx", false,
+         std::string(252, 'p') + ".jpgx"},
+        {"a folder holding a tab", "account\t7", "pano.jpg", false, "pano.jpg"},
+        {"the longest file name", "account-7", std::string(251, 'p') + ".jpg", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files->files.clear();
+        server.ClearScripts();
+        logs.Clear();
+        Testing::ScriptedResponse response;
+        response.body = Text(picture);
+        response.contentType = "image/jpeg";
+        server.Script("GET", kSkyboxPath, response);
+        assets->skybox = SkyboxAsset();
+        assets->skybox->S3Key = "public/" + c.account + "/" + c.name;
+
+        Enter(MakeSession("session-1", c.account));
+        EXPECT_EQ(SceneSkybox::Current(), service->CustomSkyboxMaterial())
+            << "the picture is shown all the same";
+        EXPECT_EQ(files->files.size(), c.cached ? 1u : 0u);
+        if (!c.cached) {
+            EXPECT_TRUE(logs.Has(LogLevel::Warning,
+                                 "The skybox " + c.logged +
+                                     " is not cached: its folder or name is not a plain file name."))
+                << logs.Joined();
+        }
+        for (const auto& line : logs.Lines()) {
+            EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos)
+                << "a raw control character in: " << line;
+        }
+        Quit(DisconnectReason::User);
+    }
+}
+
 TEST_F(SessionServiceTest, AThrownSkyboxLookupShowsTheLobbySkyAndOpensTheFade) {
     assets->throwSkybox = true;
     Enter(MakeSession());

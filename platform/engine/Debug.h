@@ -69,5 +69,9 @@ private:
 std::string_view LogLevelName(LogLevel level);
 // "[level] text" and a line break: how the console sinks write a line.
 std::string FormatLogLine(const LogLine& line);
+// Outside text (names and addresses from records, peers' texts) as it goes into a
+// log line: control characters become escapes ("\n", "\r", "\t", "\x1b"), so the
+// text can neither end its line nor forge another. Other bytes stay as they are.
+std::string EscapeForLog(std::string_view text);
 
 } // namespace Engine
