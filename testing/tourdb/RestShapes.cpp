@@ -6,7 +6,9 @@ namespace Testing {
 
 std::string ErrorBody(const std::string& message) {
     using json = nlohmann::json;
-    return json{{"errors", json::array({json{{"message", message}}})}}.dump();
+    // Messages may quote what a client sent, which need not be valid UTF-8.
+    return json{{"errors", json::array({json{{"message", message}}})}}.dump(-1, ' ', false,
+                                                                            json::error_handler_t::replace);
 }
 
 std::vector<std::string> PathSegments(std::string_view path) {

@@ -41,6 +41,63 @@ void ReplyError(httplib::Response& res, int status, const std::string& message) 
     res.set_content(ErrorBody(message), kJsonType);
 }
 
+// Records and filters nest a few levels; anything deeper is refused before any
+// code walks the value (copying, dumping and the origin rewrite recurse).
+constexpr std::size_t kMaxJsonDepth = 64;
+
+// Reads a JSON text without building it, counting how deep it nests.
+class DepthCheck final : public nlohmann::json_sax<json> {
+public:
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Enter(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool Enter() {
+        tooDeep = ++depth > kMaxJsonDepth;
+        return !tooDeep; // false stops the reading at once
+    }
+    bool Leave() {
+        --depth;
+        return true;
+    }
+    std::size_t depth = 0;
+};
+
+// The text as JSON; a 400 with the given messages when it is none or nests too deeply.
+json ParseLimited(const std::string& text, const char* invalid, const char* tooDeep) {
+    DepthCheck check;
+    const bool wellFormed = json::sax_parse(text, &check);
+    if (check.tooDeep)
+        throw RequestError(400, tooDeep);
+    if (!wellFormed)
+        throw RequestError(400, invalid);
+    return json::parse(text);
+}
+
+bool IsValidUtf8(const std::string& text) {
+    try {
+        (void)json(text).dump();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
 bool SameSecret(const std::string& given, const std::string& expected) {
     return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
@@ -117,9 +174,8 @@ SortKey KeyOf(const json& record, const std::string& field) {
 json AnswerList(std::vector<json> rows, const httplib::Request& req) {
     json filters;
     if (req.has_param("filters")) {
-        filters = json::parse(req.get_param_value("filters"), nullptr, false);
-        if (filters.is_discarded())
-            throw RequestError(400, "Invalid filters: the value is not JSON");
+        filters = ParseLimited(req.get_param_value("filters"), "Invalid filters: the value is not JSON",
+                               "Invalid filters: the value is nested too deeply");
     }
     std::vector<json> matched;
     try {
@@ -248,16 +304,19 @@ struct Server::Impl {
         server.set_keep_alive_max_count(1);
         server.set_payload_max_length(this->options.maxBodyBytes);
         server.new_task_queue = [] { return new httplib::ThreadPool(8); };
+        // What went wrong inside stays in the server's log: an exception's text may
+        // name files, SQL or library details, none of which a client should see.
         server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-                std::string message = "Internal error";
+            [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+                std::string detail = "unknown exception";
                 try {
                     std::rethrow_exception(ep);
                 } catch (const std::exception& e) {
-                    message += std::string(": ") + e.what();
+                    detail = e.what();
                 } catch (...) {
                 }
-                ReplyError(res, 500, message);
+                LogInternal(req, detail);
+                ReplyError(res, 500, "Internal error");
             });
         // Answers httplib gives itself (a malformed request, a body over the limit) get the same error body.
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -321,8 +380,14 @@ struct Server::Impl {
         } catch (const RequestError& e) {
             ReplyError(res, e.Status(), e.what());
         } catch (const StoreError& e) {
-            ReplyError(res, 500, std::string("Database error: ") + e.what());
+            LogInternal(req, e.what());
+            ReplyError(res, 500, "Database error");
         }
+    }
+
+    void LogInternal(const httplib::Request& req, const std::string& detail) {
+        if (options.log)
+            options.log(fmt::format("{} {} failed: {}", req.method, req.path, detail));
     }
 
     void CheckHeaders(const httplib::Request& req) {
@@ -333,9 +398,8 @@ struct Server::Impl {
     }
 
     json ParseBody(const httplib::Request& req) {
-        json body = json::parse(req.body, nullptr, false);
-        if (body.is_discarded())
-            throw RequestError(400, "Invalid JSON: the request body could not be parsed");
+        json body = ParseLimited(req.body, "Invalid JSON: the request body could not be parsed",
+                                 "Invalid JSON: the request body is nested too deeply");
         ContractOrigin(body, origin);
         return body;
     }
@@ -423,9 +487,8 @@ struct Server::Impl {
     }
 
     void SignIn(const httplib::Request& req, httplib::Response& res) {
-        json body = json::parse(req.body, nullptr, false);
-        if (body.is_discarded())
-            throw RequestError(400, "Invalid JSON: the request body could not be parsed");
+        json body = ParseLimited(req.body, "Invalid JSON: the request body could not be parsed",
+                                 "Invalid JSON: the request body is nested too deeply");
         if (!body.is_object() || !body.contains("email") || !body["email"].is_string() ||
             !body.contains("password") || !body["password"].is_string())
             throw RequestError(400, "Please enter an email address and a password");
@@ -444,6 +507,11 @@ struct Server::Impl {
         auto file = req.get_file_value(part);
         std::string filename = SafeFilename(file.filename);
         std::string contentType = file.content_type.empty() ? GuessContentType(filename) : file.content_type;
+        // Checked before anything is stored: the answer carries both as JSON text.
+        if (!IsValidUtf8(filename))
+            throw RequestError(400, "Invalid file name: it is not valid UTF-8");
+        if (!IsValidUtf8(contentType))
+            throw RequestError(400, "Invalid content type: it is not valid UTF-8");
         auto upload = database.AddUpload(kind, filename, contentType, file.content);
         std::string url = origin + "/files/" + upload.id + "/" + PercentEncode(upload.filename);
         json answer = {{"id", upload.id},

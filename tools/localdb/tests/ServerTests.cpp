@@ -1,8 +1,11 @@
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "LocalDbFixture.h"
@@ -287,6 +290,7 @@ TEST_F(LocalDbTest, BadRequestsGetAnErrorAnswerAndTheServerGoesOn) {
          "", Headers::Valid, 400},
         {"GET", "/v1/objects/object_3/records?filters=%22text%22", "", Headers::Valid, 400},
         {"GET", "/v1/objects/object_3/records?rows_per_page=ten", "", Headers::Valid, 400},
+        {"GET", "/v1/objects/object_3/records?rows_per_page=%FF", "", Headers::Valid, 400},
         {"GET", "/v1/objects/object_3/records?sort_field=field_79&sort_order=up", "", Headers::Valid, 400},
         {"GET", "/v1/objects/object_3/records/" + missing, "", Headers::Valid, 404},
         {"PUT", "/v1/objects/object_3/records/" + missing, "{}", Headers::Valid, 404},
@@ -314,9 +318,78 @@ TEST_F(LocalDbTest, BadRequestsGetAnErrorAnswerAndTheServerGoesOn) {
     EXPECT_EQ(after.Json()["total_records"], 4);
 }
 
+TEST_F(LocalDbTest, DeeplyNestedJsonIsRefusedWithoutWalkingIt) {
+    // 50,000 levels in about 100 KB: walking that recursively overflows the stack.
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::string body = R"({"field_98": )" + deep + "}";
+    struct Case {
+        std::string method;
+        std::string target;
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"POST", "/v1/objects/object_3/records", body, "Invalid JSON: the request body is nested too deeply"},
+        {"PUT", "/v1/objects/object_3/records/6650f0a0c0ffee0000000301", body,
+         "Invalid JSON: the request body is nested too deeply"},
+        {"POST", "/v1/pages/scene_92/views/view_186/records", body,
+         "Invalid JSON: the request body is nested too deeply"},
+        {"POST", "/v1/applications/local-app/session", body,
+         "Invalid JSON: the request body is nested too deeply"},
+        {"GET",
+         "/v1/objects/object_3/records?filters=" +
+             PercentEncode(std::string(100, '[') + std::string(100, ']')),
+         "", "Invalid filters: the value is nested too deeply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.target.substr(0, 60));
+        auto answer = Send(c.method, c.target, c.body);
+        EXPECT_EQ(answer.status, 400) << answer.body.substr(0, 200);
+        EXPECT_EQ(answer.ErrorMessage(), c.message);
+    }
+    // Nesting that records and filters really use still goes through.
+    const std::string nested = R"({"field_98": "N1", "field_90": {"a": [[{"b": [1, {"c": null}]}]]}})";
+    EXPECT_EQ(Send("POST", "/v1/objects/object_3/records", nested).status, 200);
+    EXPECT_EQ(Get(kSessionsPath).Json()["total_records"], 5);
+}
+
+TEST_F(LocalDbTest, AnUploadNamedInBrokenUtf8IsRefusedBeforeAnythingIsStored) {
+    auto storedFiles = [&] {
+        std::size_t count = 0;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(database->FilesDirectory(), error), end;
+             !error && it != end; it.increment(error))
+            ++count;
+        return count;
+    };
+    const std::size_t before = storedFiles();
+    auto answer = Upload("file", "files", "shot\xff\xfe.jpg", "jpeg bytes");
+    EXPECT_EQ(answer.status, 400) << answer.body;
+    EXPECT_EQ(answer.ErrorMessage(), "Invalid file name: it is not valid UTF-8");
+    EXPECT_EQ(storedFiles(), before) << "no orphan file";
+    // The next upload is stored and answered as usual.
+    auto next = Upload("file", "files", "shot.jpg", "jpeg bytes");
+    ASSERT_EQ(next.status, 200) << next.body;
+    EXPECT_EQ(Fetch(next.Json()["public_url"].get<std::string>()).body, "jpeg bytes");
+    EXPECT_EQ(storedFiles(), before + 1);
+}
+
+TEST_F(LocalDbTest, AnInternalFailureAnswersWithoutItsDetails) {
+    // A file where the uploads folder should be: storing the bytes fails inside.
+    std::filesystem::remove_all(database->FilesDirectory());
+    std::ofstream(database->FilesDirectory()) << "in the way";
+    auto answer = Upload("file", "files", "shot.jpg", "jpeg bytes");
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(answer.ErrorMessage(), "Internal error");
+    EXPECT_EQ(answer.body.find(database->FilesDirectory().filename().string()), std::string::npos)
+        << answer.body;
+    EXPECT_EQ(Get(kSessionsPath).status, 200) << "the server goes on";
+}
+
 TEST_F(LocalDbTest, JoinPageAnswersWithoutDatabaseHeaders) {
     EXPECT_EQ(Fetch(Origin() + "/join").status, 200);
-    EXPECT_EQ(Fetch(Origin() + "/v1/objects/object_1/records").status, 401) << "the REST routes still need them";
+    EXPECT_EQ(Fetch(Origin() + "/v1/objects/object_1/records").status, 401)
+        << "the REST routes still need them";
 }
 
 } // namespace LocalDbTests
