@@ -17,7 +17,74 @@ std::vector<AudioPlayRecord>& GlobalLog() {
 
 AudioClip::AudioClip(std::string name, float lengthSeconds, int frequency, int channels)
     : clipName(std::move(name)), clipLength(lengthSeconds > 0 ? lengthSeconds : 0), clipFrequency(frequency),
-      clipChannels(channels) {}
+      clipChannels(channels),
+      frameCount(static_cast<std::int64_t>(clipLength * static_cast<float>(clipFrequency))) {}
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
+    : clipName(std::move(name)), clipFrequency(std::max(frequency, 1)), clipChannels(std::max(channels, 1)) {
+    frameCount = static_cast<std::int64_t>(samples.size()) / clipChannels;
+    samples.resize(static_cast<std::size_t>(frameCount * clipChannels));
+    clipLength = static_cast<float>(static_cast<double>(frameCount) / clipFrequency);
+    data = std::make_shared<const std::vector<float>>(std::move(samples));
+}
+
+bool AudioClip::GetData(std::span<float> samples, int offsetSamples) const {
+    if (!data || offsetSamples < 0 || offsetSamples >= frameCount)
+        return false;
+    const std::size_t total = data->size();
+    std::size_t from = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(clipChannels);
+    for (float& sample : samples) {
+        sample = (*data)[from];
+        from = (from + 1) % total;
+    }
+    return true;
+}
+
+bool AudioClip::SetData(std::span<const float> samples, int offsetSamples) {
+    if (offsetSamples < 0 || offsetSamples >= frameCount)
+        return false;
+    auto copy = data ? std::vector<float>(*data)
+                     : std::vector<float>(static_cast<std::size_t>(frameCount * clipChannels), 0.0f);
+    std::size_t to = static_cast<std::size_t>(offsetSamples) * static_cast<std::size_t>(clipChannels);
+    for (float sample : samples) {
+        copy[to] = sample;
+        to = (to + 1) % copy.size();
+    }
+    data = std::make_shared<const std::vector<float>>(std::move(copy));
+    return true;
+}
+
+AudioVoice::Samples AudioClip::VoiceSamples() const {
+    return {data, clipChannels, clipFrequency, frameCount};
+}
+
+void AudioSource::VoiceSlot::Attach(AudioEngine* engine) {
+    if (mixer == engine)
+        return;
+    Detach();
+    mixer = engine;
+    if (mixer)
+        mixer->Add(voice);
+}
+
+void AudioSource::VoiceSlot::Detach() {
+    if (mixer)
+        mixer->Remove(voice); // after this the audio thread never reads the voice again
+    mixer = nullptr;
+}
+
+void AudioSource::SyncVoice() {
+    auto& voice = *slot.voice;
+    voice.SetVolume(sourceVolume, muted);
+    voice.SetPitch(sourcePitch);
+    voice.SetLoop(looping);
+    voice.SetReader(reader);
+}
+
+void AudioSource::SetReader(AudioReader value) {
+    reader = value ? std::make_shared<const AudioReader>(std::move(value)) : nullptr;
+    slot.voice->SetReader(reader);
+}
 
 double AudioSource::Now() const {
     return Time::unscaledTime();
@@ -31,8 +98,18 @@ bool AudioSource::CanPlay() const {
 }
 
 void AudioSource::Play() {
-    if (!CanPlay() || !mainClip)
+    if (!CanPlay())
         return;
+    if (!mainClip) {
+        if (reader) {
+            streaming = true;
+            paused = false;
+            slot.voice->PlayStream();
+        }
+        return;
+    }
+    streaming = false;
+    slot.voice->Play(mainClip->VoiceSamples(), looping);
     playingMain = true;
     paused = false;
     mainStart = Now();
@@ -43,14 +120,17 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     playingMain = false;
+    streaming = false;
     paused = false;
     oneShotEnd = -1;
+    slot.voice->Stop();
 }
 
 void AudioSource::Pause() {
-    if (playingMain && !paused) {
+    if ((playingMain || streaming) && !paused) {
         paused = true;
         pausedAt = Now();
+        slot.voice->SetPaused(true);
     }
 }
 
@@ -58,6 +138,7 @@ void AudioSource::UnPause() {
     if (paused) {
         mainStart += Now() - pausedAt;
         paused = false;
+        slot.voice->SetPaused(false);
     }
 }
 
@@ -70,6 +151,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
         return;
     double now = Now();
     oneShotEnd = std::max(oneShotEnd, now + clip->length() / sourcePitch);
+    slot.voice->PlayOneShot(clip->VoiceSamples(), volumeScale);
     AudioPlayRecord r{clip, transform()->position(), muted ? 0.0f : sourceVolume * volumeScale, now, true,
                       this};
     played.push_back(r);
@@ -81,6 +163,8 @@ bool AudioSource::isPlaying() const {
         return false;
     double now = Now();
     if (now < oneShotEnd)
+        return true;
+    if (streaming && !paused)
         return true;
     if (!playingMain || paused || !mainClip)
         return false;
@@ -110,7 +194,9 @@ void AudioSource::ClearAllPlayed() {
 }
 
 void AudioSource::OnEnable() {
-    if (playWhenEnabled && mainClip)
+    SyncVoice();
+    slot.Attach(AudioEngine::Current());
+    if (playWhenEnabled && (mainClip || reader))
         Play();
 }
 
@@ -118,8 +204,11 @@ void AudioSource::OnDisable() {
     // A disabled source goes silent; its clip does not resume when enabled again
     // unless it plays on enable.
     playingMain = false;
+    streaming = false;
     paused = false;
     oneShotEnd = -1;
+    slot.voice->Stop();
+    slot.Detach();
 }
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AudioEngine.h"
 #include "platform/engine/World.h"
 
 namespace Engine {
@@ -107,6 +108,9 @@ Runtime::Runtime(RuntimeOptions opts) : targetFrameRate(opts.targetFrameRate), o
     detail::SetMainThreadRunner(runner);
     Executor::SetCurrent(runner);
     pool = ThreadPool::Create(options.poolThreads);
+    audio = std::make_unique<AudioEngine>(options.audioSampleRate);
+    if (!options.manualClock)
+        audio->StartNullOutput(*clock);
     world = std::make_unique<World>();
     applicationQuit = Application::Quitting.Subscribe([this] { DoQuit(); });
     Application::SetPlaying(true);
@@ -351,6 +355,7 @@ void Runtime::Shutdown() {
     // Waits are cancelled while the world still stands: a coroutine unwinding
     // from its wait may still read the objects it was given.
     shuttingDown = true;
+    audio->StopOutput();
     Quiesce();
     world->DestroyAll();
     Quiesce();

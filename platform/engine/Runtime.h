@@ -36,6 +36,7 @@
 namespace Engine {
 
 class World;
+class AudioEngine;
 
 // Wall clock of the runtime, in seconds. The manual clock moves only when stepped.
 class IClock {
@@ -86,6 +87,9 @@ struct RuntimeOptions {
     bool manualClock = true;
     double targetFrameRate = 72.0;
     int poolThreads = 4;
+    // The audio output's rate. Its thread runs on the real clock only; tests
+    // pull blocks by hand or start it on their manual clock.
+    int audioSampleRate = 48000;
 };
 
 class Runtime final {
@@ -121,6 +125,7 @@ public:
     const IClock& Clock() const { return *clock; }
     ManualClock* Manual() { return manualClock; }
     World& GetWorld() { return *world; }
+    AudioEngine& Audio() { return *audio; }
 
     // Frame state.
     double time = 0;
@@ -162,6 +167,7 @@ private:
     ManualClock* manualClock = nullptr;
     TaskRunnerPtr runner;
     std::shared_ptr<ThreadPool> pool;
+    std::unique_ptr<AudioEngine> audio; // outlives the world, whose sources hold voices in it
     std::unique_ptr<World> world;
     std::thread::id mainThread;
     std::atomic<bool> quitRequested{false};
