@@ -340,6 +340,11 @@ struct HttpClient::Impl {
         set(CURLOPT_HEADERFUNCTION, &OnHeader);
         set(CURLOPT_HEADERDATA, static_cast<void*>(op.get()));
         set(CURLOPT_ERRORBUFFER, op->errorBuffer);
+        if (req.awsSigV4) {
+            set(CURLOPT_AWS_SIGV4, req.awsSigV4->provider.c_str());
+            set(CURLOPT_USERNAME, req.awsSigV4->accessKeyId.c_str());
+            set(CURLOPT_PASSWORD, req.awsSigV4->secretAccessKey.c_str());
+        }
         if (req.maxResponseBytes) {
             op->maxBytes = *req.maxResponseBytes;
             auto limit = static_cast<curl_off_t>(

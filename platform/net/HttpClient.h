@@ -58,6 +58,14 @@ using HttpHeaders = std::vector<HttpHeader>;
 // Value of the first header of that name (compared without case), if any.
 std::optional<std::string> FindHeader(const HttpHeaders& headers, std::string_view name);
 
+// Request signing by libcurl with AWS Signature Version 4, as object stores
+// expect it. The secret stays in memory; the client never logs it.
+struct AwsSigV4Signing {
+    std::string provider; // "aws:amz:REGION:SERVICE"
+    std::string accessKeyId;
+    std::string secretAccessKey;
+};
+
 struct HttpRequest {
     std::string method = "GET"; // sent as given ("GET", "POST", "PUT", "DELETE", ...)
     std::string url;            // absolute http:// or https:// address
@@ -70,6 +78,9 @@ struct HttpRequest {
     std::optional<std::size_t> maxResponseBytes;
     // Redirects (to http and https only) are followed only when asked for.
     bool followRedirects = false;
+    // Signs the request (its headers and the x-amz-content-sha256 payload hash
+    // the caller sets) just before it is sent.
+    std::optional<AwsSigV4Signing> awsSigV4;
 
     // Replaces the first header of that name (without case), else appends it.
     void SetHeader(std::string name, std::string value);

@@ -1,0 +1,132 @@
+#include "tools/objectstore/CommandLine.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "tools/objectstore/Crypto.h"
+#include "tools/objectstore/Server.h"
+
+namespace ObjectStore {
+namespace {
+
+constexpr const char* Usage =
+    "usage: corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...\n"
+    "         [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]\n"
+    "         [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]\n"
+    "       corvane-objectstore --new-key-pair DIR\n"
+    "Credentials: CORVANE_OBJECTSTORE_ACCESS_KEY_ID and CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY.\n";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("Cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text, std::filesystem::perms perms) {
+    const auto temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::filesystem::permissions(temp, perms);
+        out << text;
+        out.flush();
+        if (!out)
+            throw std::runtime_error("Cannot write " + path.string());
+    }
+    std::filesystem::rename(temp, path);
+}
+
+} // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::function<void()>& waitForStop) {
+    ServerOptions options;
+    options.root = "objectstore-data";
+    std::string newKeyPairDir;
+    try {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            auto value = [&]() -> std::string {
+                if (i + 1 >= args.size())
+                    throw std::invalid_argument(arg + " needs a value");
+                return args[++i];
+            };
+            if (arg == "--help" || arg == "-h") {
+                out << Usage;
+                return 0;
+            } else if (arg == "--root") {
+                options.root = value();
+            } else if (arg == "--port") {
+                options.port = std::stoi(value());
+            } else if (arg == "--bucket") {
+                options.buckets.push_back(value());
+            } else if (arg == "--cdn-domain") {
+                options.cdnDomain = value();
+            } else if (arg == "--cdn-bucket") {
+                options.cdnBucket = value();
+            } else if (arg == "--cdn-origin-path") {
+                options.cdnOriginPath = value();
+            } else if (arg == "--key-pair") {
+                const std::string pair = value();
+                const auto eq = pair.find('=');
+                if (eq == std::string::npos || eq == 0)
+                    throw std::invalid_argument("--key-pair takes ID=PUBLIC_KEY.pem");
+                options.keyPairs[pair.substr(0, eq)] = ReadFile(pair.substr(eq + 1));
+            } else if (arg == "--cert") {
+                options.certificateFile = value();
+            } else if (arg == "--cert-key") {
+                options.privateKeyFile = value();
+            } else if (arg == "--new-key-pair") {
+                newKeyPairDir = value();
+            } else {
+                throw std::invalid_argument("unknown option " + arg);
+            }
+        }
+    } catch (const std::exception& e) {
+        err << "corvane-objectstore: " << e.what() << "\n" << Usage;
+        return 2;
+    }
+
+    try {
+        if (!newKeyPairDir.empty()) {
+            std::filesystem::create_directories(newKeyPairDir);
+            const auto pair = GenerateRsaKeyPair();
+            using std::filesystem::perms;
+            WriteFile(std::filesystem::path(newKeyPairDir) / "private.pem", pair.privateKeyPem,
+                      perms::owner_read | perms::owner_write);
+            WriteFile(std::filesystem::path(newKeyPairDir) / "public.pem", pair.publicKeyPem,
+                      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+            out << "corvane-objectstore: key pair written to " << newKeyPairDir << "\n";
+            return 0;
+        }
+
+        const char* id = std::getenv("CORVANE_OBJECTSTORE_ACCESS_KEY_ID");
+        const char* secret = std::getenv("CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY");
+        if (!id || !*id || !secret || !*secret) {
+            err << "corvane-objectstore: set CORVANE_OBJECTSTORE_ACCESS_KEY_ID and "
+                   "CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY in the environment\n";
+            return 2;
+        }
+        options.credentials[id] = secret;
+        options.log = [&err](const std::string& line) { err << line << std::endl; };
+        Server server(std::move(options));
+        server.Start();
+        out << "corvane-objectstore listening on " << server.Origin() << std::endl;
+        waitForStop();
+        server.Stop();
+        return 0;
+    } catch (const std::exception& e) {
+        err << "corvane-objectstore: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace ObjectStore

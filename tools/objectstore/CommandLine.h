@@ -1,0 +1,25 @@
+#pragma once
+// The command line of corvane-objectstore:
+//
+//   corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...
+//                       [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]
+//                       [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]
+//   corvane-objectstore --new-key-pair DIR
+//
+// The access key id and secret it accepts come from the environment
+// (CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY),
+// never from the command line, where other users could read them.
+// --new-key-pair writes DIR/private.pem (readable by the user only) and
+// DIR/public.pem for signing download links, and exits.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace ObjectStore {
+
+// Serves until waitForStop returns; the exit code.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::function<void()>& waitForStop);
+
+} // namespace ObjectStore
