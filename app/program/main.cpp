@@ -9,6 +9,7 @@
 
 #include "app/console/ConsoleLog.h"
 #include "app/services/GuestApplication.h"
+#include "capture/CaptureServices.h"
 #include "platform/device/DeviceId.h"
 #include "platform/device/Services.h"
 #include "platform/engine/Application.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     runtimeOptions.targetFrameRate = headset->DisplayFrequency();
     auto runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     Engine::Debug::Log("corvane-guest: starting");
+    Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
     Corvane::GuestApplication app(options);
     app.Start();
     runtime->targetFrameRate = headset->DisplayFrequency();

@@ -205,6 +205,17 @@ void GuestApplication::AddSceneExtension(int buildIndex, SceneExtension extensio
     Extensions()[buildIndex].push_back(std::move(extension));
 }
 
+namespace {
+std::vector<GuestApplication::ServiceRegistration>& Registrations() {
+    static std::vector<GuestApplication::ServiceRegistration> registrations;
+    return registrations;
+}
+} // namespace
+
+void GuestApplication::AddServiceRegistration(ServiceRegistration registration) {
+    Registrations().push_back(std::move(registration));
+}
+
 GuestApplication::GuestApplication(GuestApplicationOptions opts) : options(std::move(opts)) {}
 
 GuestApplication::~GuestApplication() {
@@ -278,6 +289,8 @@ void GuestApplication::Start() {
 
     registry = std::make_unique<Framework::ServiceRegistry>(settings);
     RegisterServices();
+    for (auto& registration : Registrations())
+        registration(*registry);
     registry->Start();
 }
 

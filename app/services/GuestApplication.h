@@ -56,6 +56,10 @@ public:
     // after the built-in content of that scene.
     using SceneExtension = std::function<void(Engine::SceneBuildContext&)>;
     static void AddSceneExtension(int buildIndex, SceneExtension extension);
+    // Services of the subsystems above this layer (the program links them),
+    // registered after the built-in ones and before the registry starts.
+    using ServiceRegistration = std::function<void(Framework::ServiceRegistry&)>;
+    static void AddServiceRegistration(ServiceRegistration registration);
 
 private:
     void ApplySettings();

@@ -102,10 +102,10 @@ Engine::Task<void> ObjectStoreClient::PutObjectAsync(std::string bucket, std::st
     const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
     std::string code = XmlElement(body, "Code");
     std::string message = XmlElement(body, "Message");
-    throw ObjectStoreException("The object store refused the upload of " + key + " (" +
-                                   std::to_string(response.status) + (code.empty() ? "" : " " + code) + ")" +
-                                   (message.empty() ? "." : ": " + message),
-                               response.status, std::move(code));
+    const std::string text = "The object store refused the upload of " + key + " (" +
+                             std::to_string(response.status) + (code.empty() ? "" : " " + code) + ")" +
+                             (message.empty() ? "." : ": " + message);
+    throw ObjectStoreException(text, response.status, std::move(code));
 }
 
 } // namespace Net

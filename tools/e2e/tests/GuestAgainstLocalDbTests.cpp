@@ -14,6 +14,7 @@
 #include "app/services/GuestApplication.h"
 #include "app/ui/keyboard/UIVirtualKeyboard.h"
 #include "app/ui/keyboard/VRKeyboard.h"
+#include "capture/CaptureServices.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -37,6 +38,12 @@ namespace {
 class GuestAgainstLocalDb : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program registers presenting and capture's services the same way.
+        static const bool registered = [] {
+            Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
+            return true;
+        }();
+        (void)registered;
         folder = fs::temp_directory_path() / ("corvane-e2e-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -151,6 +158,9 @@ TEST_F(GuestAgainstLocalDb, StartUpShowsTheReservedSessionsThenASessionAddedByCo
             badgedTitles.push_back(card->titleText->text());
     ASSERT_EQ(badgedTitles.size(), 1u);
     EXPECT_EQ(badgedTitles[0], "Rooftops, next day") << "the demo session of code 91527";
+    // The session service found presenting and capture's services at start.
+    EXPECT_FALSE(logs.Contains("Unable to find the IAssetLibraryService service.")) << logs.Joined();
+    EXPECT_FALSE(logs.Contains("Unable to find the IFileService service.")) << logs.Joined();
 
     app->Stop();
 }
