@@ -29,16 +29,20 @@ constexpr const char* MissingSessionService =
     "AssetLibraryService requires the ISessionService to be active.";
 constexpr const char* MissingFileService = "AssetLibraryService requires the IFileService to be active.";
 
-// Moves the coroutine to an executor (the pool, or back to the thread that
-// started it); without one it carries on where it is.
+// Moves the coroutine onto a pool thread; with the pool closed it stays where it is.
+struct ResumeOnPool {
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> handle) const {
+        return Engine::PoolExecutor().Post([handle] { handle.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
+// Back onto the thread that started the work; without an executor it carries on where it is.
 struct ResumeOnExecutor {
-    Engine::Executor* executor;
-    bool await_ready() const noexcept {
-        return executor == nullptr || executor == Engine::Executor::Current();
-    }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        executor->Post([handle] { handle.resume(); });
-    }
+    Engine::ExecutorPtr executor;
+    bool await_ready() const noexcept { return !executor || Engine::Executor::IsCurrent(executor.get()); }
+    void await_suspend(std::coroutine_handle<> handle) const { Engine::detail::ResumeOn(executor, handle); }
     void await_resume() const noexcept {}
 };
 
@@ -238,18 +242,21 @@ AssetLibraryService::GetSessionAssetsAsync(std::string sessionId) {
     if (IsNullOrWhiteSpace(sessionId))
         throw std::invalid_argument("Argument sessionId cannot be null or empty.");
     Engine::Ref<AssetLibraryService> self(this);
-    Engine::Executor* home = Engine::Executor::Current();
+    Engine::ExecutorPtr home = Engine::Executor::Current();
     auto records = repository;
     std::optional<AssetList> assets;
     try {
-        co_await ResumeOnExecutor{&Engine::PoolExecutor()};
+        ResumeOnPool toPool;
+        co_await toPool;
         auto listing = records->GetSessionAssetsAsync(std::move(sessionId), true);
         assets = co_await std::move(listing);
     } catch (...) {
         // A failed listing reads as none; the repository has logged why.
         assets.reset();
     }
-    co_await ResumeOnExecutor{home};
+    // Named first: g++ 12 destroys a temporary awaiter of a co_await twice.
+    ResumeOnExecutor back{std::move(home)};
+    co_await back;
     if (!self)
         co_return std::nullopt;
     if (assets) {
