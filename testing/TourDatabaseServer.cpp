@@ -227,6 +227,7 @@ struct TourDatabaseServer::Impl {
     bool stopped = false;
     unsigned long releaseGeneration = 0;
     std::size_t held = 0;
+    std::chrono::milliseconds responseDelay{0};
     std::map<std::pair<std::string, std::string>, std::deque<ScriptedResponse>> scripts;
     std::map<std::string, std::vector<json>> objects;
     std::map<std::pair<std::string, std::string>, std::string> views;
@@ -337,10 +338,18 @@ struct TourDatabaseServer::Impl {
             requests.push_back(recorded);
             script = TakeScript(recorded.method, recorded.path);
         }
+        Delay();
         if (script)
             Play(*script, res);
         else
             Serve(recorded, res);
+    }
+
+    // Every answer starts this late, like a distant service's.
+    void Delay() {
+        std::unique_lock lock(mutex);
+        if (responseDelay.count() > 0)
+            wake.wait_for(lock, responseDelay, [&] { return stopping; });
     }
 
     void Play(const ScriptedResponse& script, httplib::Response& res) {
@@ -485,6 +494,11 @@ void TourDatabaseServer::ScriptNoAnswer(const std::string& method, const std::st
 void TourDatabaseServer::ClearScripts() {
     std::lock_guard lock(impl->mutex);
     impl->scripts.clear();
+}
+
+void TourDatabaseServer::SetResponseDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl->mutex);
+    impl->responseDelay = delay;
 }
 
 void TourDatabaseServer::ReleaseHeld() {

@@ -18,6 +18,7 @@
 //
 // Every method is thread-safe. The destructor stops the server and joins its
 // threads; requests held by a "never answer" script are released first.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -94,6 +95,9 @@ public:
     void Script(const std::string& method, const std::string& path, ScriptedResponse response);
     void ScriptNoAnswer(const std::string& method, const std::string& path);
     void ClearScripts();
+    // Every later request, scripted or served, waits this long before it is
+    // answered (zero: none), as over a slow network.
+    void SetResponseDelay(std::chrono::milliseconds delay);
     // Lets every held request answer its scripted response.
     void ReleaseHeld();
     // Requests waiting in a "never answer" script right now.
