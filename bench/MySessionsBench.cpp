@@ -47,8 +47,9 @@ using json = nlohmann::json;
 using SessionPtr = std::shared_ptr<Corvane::Core::Models::CorvaneSession>;
 using Clock = std::chrono::steady_clock;
 
-// The program's frame target (app/program/main.cpp).
-constexpr double ProgramFrameRate = 72.0;
+// The program's frame target follows the headset's display rate: 90 Hz once
+// the start-up has set it, 72 Hz before (app/program/main.cpp). The argument
+// of the benchmark is the rate.
 constexpr int InjectedMs = 50;
 constexpr const char* Device = "bench-device";
 constexpr std::size_t Reservations = 6;
@@ -141,7 +142,7 @@ struct LoadRun {
 };
 
 // One load of the screen, from its first frame to the bind of the last card.
-LoadRun LoadScreen(Testing::TourDatabaseServer& server) {
+LoadRun LoadScreen(Testing::TourDatabaseServer& server, double frameRate) {
     ResetSingletons();
     server.ClearRequests();
     LoadRun run;
@@ -155,7 +156,7 @@ LoadRun LoadScreen(Testing::TourDatabaseServer& server) {
 
         Engine::RuntimeOptions options;
         options.manualClock = false;
-        options.targetFrameRate = ProgramFrameRate;
+        options.targetFrameRate = frameRate;
         Engine::Runtime runtime(options);
         Engine::Scene& scene = Engine::CurrentWorld().CreateScene("MySessions", 2);
         Engine::CurrentWorld().SetActiveScene(scene);
@@ -224,7 +225,7 @@ void BM_MySessionsLoad(benchmark::State& state) {
     double frames = 0;
     std::size_t requests = 0;
     for (auto _ : state) {
-        LoadRun run = LoadScreen(server);
+        LoadRun run = LoadScreen(server, static_cast<double>(state.range(0)));
         if (run.seconds <= 0) {
             state.SkipWithError("the load did not reach its last card");
             break;
@@ -243,7 +244,12 @@ void BM_MySessionsLoad(benchmark::State& state) {
     Corvane::Core::Data::KnackSettings::SetCurrent(saved);
     Engine::Debug::SetDefaultSinkEnabled(true);
 }
-BENCHMARK(BM_MySessionsLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MySessionsLoad)
+    ->Arg(90)
+    ->Arg(72)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
