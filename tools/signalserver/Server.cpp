@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fmt/format.h>
 #include <map>
@@ -28,6 +29,8 @@ namespace {
 
 // Room names are session ids (at most 256 characters); this leaves room for any UTF-8.
 constexpr std::size_t MaxAddressBytes = 1024;
+// Messages to the server kept for Received().
+constexpr std::size_t MaxRecorded = 4096;
 // The WebSocket close code for a client that broke the protocol.
 constexpr int PolicyViolation = 1008;
 
@@ -72,7 +75,7 @@ struct Server::Impl {
     mutable std::condition_variable changed;
     std::map<ClientId, ClientState> clients;
     std::map<std::string, std::vector<ClientId>> rooms;
-    std::vector<ReceivedMessage> received;
+    std::deque<ReceivedMessage> received;
     std::function<void(const ReceivedMessage&)> onServerMessage;
     ClientId nextClient = 1;
     // Counts state changes, so a waiter never misses one between its check and its wait.
@@ -222,6 +225,9 @@ struct Server::Impl {
                 if (state.listening && event->connectionId == state.serverConnection) {
                     ReceivedMessage message{id, state.room, std::move(event->data), reliable};
                     received.push_back(message);
+                    // A long local run keeps only the newest; tests read far fewer.
+                    if (received.size() > MaxRecorded)
+                        received.pop_front();
                     toServer = std::move(message);
                     handler = onServerMessage;
                     break;
@@ -440,7 +446,7 @@ bool Server::SendText(ClientId client, std::string_view text, bool reliable) {
 
 std::vector<ReceivedMessage> Server::Received() const {
     std::lock_guard lock(impl->mutex);
-    return impl->received;
+    return {impl->received.begin(), impl->received.end()};
 }
 
 bool Server::Drop(ClientId client) {

@@ -91,6 +91,7 @@ public:
     bool Send(ClientId client, std::span<const std::uint8_t> bytes, bool reliable = true);
     // The text as UTF-16LE.
     bool SendText(ClientId client, std::string_view text, bool reliable = true);
+    // The newest 4096 at most, oldest first.
     std::vector<ReceivedMessage> Received() const;
     // Closes a client's WebSocket as a network failure would.
     bool Drop(ClientId client);
