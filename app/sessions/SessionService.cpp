@@ -360,7 +360,8 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
 Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_t> bytes) {
     auto life = weakFactory.GetWeakPtr();
     EnsureCustomSkyboxTexture();
-    auto image = co_await Engine::ImageConversion::DecodeAsync(bytes, customSkyboxTexture->rowOrder());
+    // The picture keeps its file's row order, the fastest to decode; the texture takes it as it comes.
+    auto image = co_await Engine::ImageConversion::DecodeAsync(bytes, Engine::RowOrder::TopDown);
     if (!life || !image)
         co_return false;
     if (!Engine::ImageConversion::LoadImage(*customSkyboxTexture, std::move(*image)))

@@ -4,9 +4,10 @@
 // Decode is pure CPU work, safe on any thread: it writes the picture straight
 // into one ByteBuffer in the row order asked for (no flip pass, no second
 // copy), which a texture then takes by move on the main thread. DecodeAsync
-// runs it on the pool. The encoders read the texture's own bytes in its row
-// order; call them on the main thread, or on any thread for a texture nobody
-// else touches meanwhile.
+// runs it on the pool. Pictures come top row first unless asked otherwise:
+// that is the files' own order, and libjpeg-turbo writes rows bottom-up about
+// a tenth slower; the texture records the order it was given. The encoders read the texture's own bytes in
+// its row order; call them on the main thread, or on any thread for a texture nobody else touches meanwhile.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,7 +26,7 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     TextureFormat format = TextureFormat::RGBA32;
-    RowOrder order = RowOrder::BottomUp;
+    RowOrder order = RowOrder::TopDown;
     ByteBuffer pixels;
 };
 
@@ -40,17 +41,16 @@ public:
     // against what its own length could hold, before anything is allocated, so
     // a small hostile file cannot ask for gigabytes.
     static std::optional<DecodedImage> Decode(std::span<const std::uint8_t> bytes,
-                                              RowOrder order = RowOrder::BottomUp,
+                                              RowOrder order = RowOrder::TopDown,
                                               std::size_t maxPixels = DefaultMaxPixels);
     // Decode on the pool; resumes on the context that awaited. The bytes must
     // stay alive and unchanged until the task completes.
     static Task<std::optional<DecodedImage>> DecodeAsync(std::span<const std::uint8_t> bytes,
-                                                         RowOrder order = RowOrder::BottomUp,
+                                                         RowOrder order = RowOrder::TopDown,
                                                          std::size_t maxPixels = DefaultMaxPixels);
     // The same for bytes the task keeps until the decode is done, for callers
     // that may stop waiting for it.
-    static Task<std::optional<DecodedImage>> DecodeAsync(ByteBuffer bytes,
-                                                         RowOrder order = RowOrder::BottomUp,
+    static Task<std::optional<DecodedImage>> DecodeAsync(ByteBuffer bytes, RowOrder order = RowOrder::TopDown,
                                                          std::size_t maxPixels = DefaultMaxPixels);
 
     // Decodes into the texture, which takes the picture's size and keeps its
