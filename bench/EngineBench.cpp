@@ -30,16 +30,24 @@ struct Idle : Engine::ComponentT<Idle> {
     int value = 0;
 };
 
-void BM_FrameHalfWithHooks(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Engine::Runtime runtime;
+// The scene of both frame benchmarks: count objects, every other one with a
+// component that updates, the rest with one that has no per-frame work.
+std::vector<Engine::Component*> BuildHalfHookedScene(int count) {
+    std::vector<Engine::Component*> hooked;
     for (int i = 0; i < count; ++i) {
         auto* object = Engine::GameObject::Create("c");
         if (i % 2 == 0)
-            object->AddComponent<Spinner>();
+            hooked.push_back(object->AddComponent<Spinner>());
         else
             object->AddComponent<Idle>();
     }
+    return hooked;
+}
+
+void BM_FrameHalfWithHooks(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Engine::Runtime runtime;
+    BuildHalfHookedScene(count);
     runtime.Step(1.0 / 90.0); // the first frame starts them and learns who asks for per-frame work
     for (auto _ : state)
         runtime.Step(1.0 / 90.0);
@@ -47,28 +55,16 @@ void BM_FrameHalfWithHooks(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHalfWithHooks)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Baseline: a plain loop of virtual calls over the components that have hooks.
-struct Hooked {
-    virtual ~Hooked() = default;
-    virtual void Update() = 0;
-};
-struct HookedSpinner final : Hooked {
-    int frames = 0;
-    char padding[160] = {}; // about a component's size, so the memory traffic compares
-    void Update() override { ++frames; }
-};
-
+// Baseline: the same scene, and a plain loop of virtual calls over the
+// components that have hooks (the same objects, so the memory traffic compares).
 void BM_BaselineVirtualCalls(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<Hooked>> owned;
-    std::vector<Hooked*> hooked;
-    for (int i = 0; i < count / 2; ++i) {
-        owned.push_back(std::make_unique<HookedSpinner>());
-        hooked.push_back(owned.back().get());
-    }
+    Engine::Runtime runtime;
+    auto hooked = BuildHalfHookedScene(count);
+    runtime.Step(1.0 / 90.0);
     for (auto _ : state) {
-        for (Hooked* h : hooked)
-            h->Update();
+        for (Engine::Component* c : hooked)
+            c->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);

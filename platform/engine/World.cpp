@@ -203,8 +203,10 @@ void World::StartAndUpdate() {
             Debug::LogException(std::current_exception());
         }
     }
-    if (toStart.empty() && toStart.capacity() < starting.capacity())
+    if (toStart.empty()) {
+        starting.clear();
         toStart.swap(starting); // keep the storage for the next frame
+    }
     const std::size_t count = updating.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updating[i];
