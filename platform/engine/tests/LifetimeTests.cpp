@@ -184,9 +184,12 @@ TEST(Events, SubscribeAndUnsubscribeDuringDispatch) {
 
 namespace {
 Task<void> DelayOnPool(std::atomic<int>& onPool, std::atomic<int>& done) {
-    co_await Delay(30);
-    if (Executor::Current().get() == &Runtime::Current()->Pool())
-        ++onPool;
+    for (int i = 0; i < 20; ++i) {
+        // Resumes on the pool, which registers the next wait while the main thread steps.
+        co_await Delay(1);
+        if (Executor::IsCurrent(&Runtime::Current()->Pool()))
+            ++onPool;
+    }
     co_await NextFrame(); // a frame wait awaited off the main thread resumes on it
     ++done;
 }
@@ -200,12 +203,10 @@ TEST(Tasks, WaitsAwaitedOnThePoolRegisterThroughTheMainThread) {
     for (int i = 0; i < kCount; ++i)
         driver.runtime().Pool().Post([&] { FireAndForget(DelayOnPool(onPool, done)); });
     // The main thread steps frames (writing the frame state) while the pool registers waits.
-    for (int frame = 0; frame < 100 && done.load() < kCount; ++frame) {
-        driver.runtime().Pool().Drain();
+    for (int frame = 0; frame < 5000 && done.load() < kCount; ++frame)
         driver.Step();
-    }
     EXPECT_EQ(done.load(), kCount);
-    EXPECT_EQ(onPool.load(), kCount);
+    EXPECT_EQ(onPool.load(), kCount * 20);
 }
 
 TEST(WeakHandles, ReadAsGoneOnceTheOwnerIsDestroyed) {
