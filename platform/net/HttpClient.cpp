@@ -1,9 +1,13 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -16,6 +20,16 @@
 
 namespace Net {
 namespace {
+
+// Adds the certificates of the client's CA file to the system's roots that
+// libcurl has already loaded into the TLS context.
+CURLcode TrustLocalCa(CURL*, void* sslContext, void* caFile) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    const auto* path = static_cast<const std::string*>(caFile);
+    const bool loaded = store && X509_STORE_load_file(store, path->c_str()) == 1;
+    ERR_clear_error();
+    return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -333,6 +347,10 @@ struct HttpClient::Impl {
         set(CURLOPT_TIMEOUT_MS, Milliseconds(timeout));
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!settings.caFile.empty()) {
+            set(CURLOPT_SSL_CTX_FUNCTION, &TrustLocalCa);
+            set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&settings.caFile));
+        }
         set(CURLOPT_FOLLOWLOCATION, req.followRedirects ? 1L : 0L);
         set(CURLOPT_MAXREDIRS, settings.maxRedirects);
         set(CURLOPT_WRITEFUNCTION, &OnBody);
@@ -487,7 +505,12 @@ HttpClient::~HttpClient() {
 }
 
 HttpClient& HttpClient::Default() {
-    static HttpClient client;
+    static HttpClient client([] {
+        HttpClientSettings settings;
+        if (const char* ca = std::getenv("CORVANE_CA_FILE"); ca && *ca)
+            settings.caFile = ca;
+        return settings;
+    }());
     return client;
 }
 

@@ -101,6 +101,10 @@ struct HttpClientSettings {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds timeout{30000};
     long maxRedirects = 10;
+    // PEM file of certificates trusted in addition to the system's roots, for
+    // local servers with a self-made certificate. Default() takes it from the
+    // environment variable CORVANE_CA_FILE.
+    std::string caFile{};
 };
 
 class HttpClient {

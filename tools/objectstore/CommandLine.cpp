@@ -19,7 +19,7 @@ constexpr const char* Usage =
     "usage: corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...\n"
     "         [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]\n"
     "         [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]\n"
-    "       corvane-objectstore --new-key-pair DIR\n"
+    "       corvane-objectstore --new-key-pair DIR | --new-certificate DIR\n"
     "Credentials: CORVANE_OBJECTSTORE_ACCESS_KEY_ID and CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY.\n";
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -51,6 +51,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ServerOptions options;
     options.root = "objectstore-data";
     std::string newKeyPairDir;
+    std::string newCertificateDir;
     try {
         for (std::size_t i = 0; i < args.size(); ++i) {
             const std::string& arg = args[i];
@@ -86,6 +87,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 options.privateKeyFile = value();
             } else if (arg == "--new-key-pair") {
                 newKeyPairDir = value();
+            } else if (arg == "--new-certificate") {
+                newCertificateDir = value();
             } else {
                 throw std::invalid_argument("unknown option " + arg);
             }
@@ -96,6 +99,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     try {
+        if (!newCertificateDir.empty()) {
+            std::filesystem::create_directories(newCertificateDir);
+            const auto certificate = GenerateSelfSignedCertificate();
+            using std::filesystem::perms;
+            WriteFile(std::filesystem::path(newCertificateDir) / "key.pem", certificate.privateKeyPem,
+                      perms::owner_read | perms::owner_write);
+            WriteFile(std::filesystem::path(newCertificateDir) / "cert.pem", certificate.certificatePem,
+                      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+            out << "corvane-objectstore: certificate written to " << newCertificateDir << "\n";
+            return 0;
+        }
         if (!newKeyPairDir.empty()) {
             std::filesystem::create_directories(newKeyPairDir);
             const auto pair = GenerateRsaKeyPair();

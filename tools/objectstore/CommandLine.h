@@ -5,12 +5,15 @@
 //                       [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]
 //                       [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]
 //   corvane-objectstore --new-key-pair DIR
+//   corvane-objectstore --new-certificate DIR
 //
 // The access key id and secret it accepts come from the environment
 // (CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY),
 // never from the command line, where other users could read them.
 // --new-key-pair writes DIR/private.pem (readable by the user only) and
-// DIR/public.pem for signing download links, and exits.
+// DIR/public.pem for signing download links, and exits; --new-certificate
+// writes DIR/key.pem and a self-signed DIR/cert.pem for --cert and --cert-key
+// (clients trust cert.pem itself), and exits.
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -1,6 +1,7 @@
 #include "tools/objectstore/Crypto.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -9,6 +10,8 @@
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace ObjectStore {
 
@@ -109,6 +112,56 @@ KeyPairPem GenerateRsaKeyPair() {
     EVP_PKEY_free(pkey);
     if (!ok)
         throw std::runtime_error("The key pair could not be written as PEM");
+    return out;
+}
+
+CertificatePem GenerateSelfSignedCertificate(int daysValid) {
+    EVP_PKEY* pkey = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    CertificatePem out;
+    bool ok = pkey && cert;
+    if (ok) {
+        unsigned char serial[16];
+        ok = RAND_bytes(serial, sizeof serial) == 1;
+        serial[0] &= 0x7f;
+        BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
+        ok = ok && bn && BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert)) != nullptr;
+        BN_free(bn);
+        ok = ok && X509_set_version(cert, 2) == 1;
+        ok = ok && X509_gmtime_adj(X509_getm_notBefore(cert), -3600) != nullptr;
+        ok = ok && X509_gmtime_adj(X509_getm_notAfter(cert), static_cast<long>(daysValid) * 86400) != nullptr;
+        ok = ok && X509_set_pubkey(cert, pkey) == 1;
+        X509_NAME* name = X509_get_subject_name(cert);
+        ok = ok && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                              reinterpret_cast<const unsigned char*>("corvane-objectstore"),
+                                              -1, -1, 0) == 1;
+        ok = ok && X509_set_issuer_name(cert, name) == 1;
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost"},
+                                         std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+            ok = ok && ext && X509_add_ext(cert, ext, -1) == 1;
+            X509_EXTENSION_free(ext);
+        }
+        ok = ok && X509_sign(cert, pkey, EVP_sha256()) > 0;
+    }
+    BIO* certBio = BIO_new(BIO_s_mem());
+    BIO* keyBio = BIO_new(BIO_s_mem());
+    ok = ok && certBio && keyBio && PEM_write_bio_X509(certBio, cert) == 1 &&
+         PEM_write_bio_PrivateKey(keyBio, pkey, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    if (ok) {
+        out.certificatePem = BioText(certBio);
+        out.privateKeyPem = BioText(keyBio);
+    }
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    X509_free(cert);
+    EVP_PKEY_free(pkey);
+    ERR_clear_error();
+    if (!ok)
+        throw std::runtime_error("The self-signed certificate could not be made");
     return out;
 }
 

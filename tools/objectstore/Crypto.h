@@ -41,6 +41,14 @@ struct KeyPairPem {
 // A new 2048-bit RSA key pair for signing download links.
 KeyPairPem GenerateRsaKeyPair();
 
+struct CertificatePem {
+    std::string certificatePem;
+    std::string privateKeyPem;
+};
+// A new EC P-256 key and a self-signed certificate for 127.0.0.1, ::1 and
+// localhost that also serves its clients as the CA file to trust.
+CertificatePem GenerateSelfSignedCertificate(int daysValid = 825);
+
 // Decodes the content-delivery network's URL-safe base64 ("-" for "+", "_"
 // for "=", "~" for "/"); null when the text is not valid base64.
 std::optional<std::vector<std::uint8_t>> DecodeUrlSafeBase64(std::string_view text);

@@ -2,6 +2,8 @@
 // application's own signer are served, expired or altered ones refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "data/repository/CloudFrontSigner.h"
 #include "tools/objectstore/tests/ObjectStoreFixture.h"
 
@@ -97,6 +99,59 @@ TEST_F(SignedLinkTest, ALinkToAPathOutsideTheOriginIsNotServed) {
     const std::string escaping = std::string("https://") + CdnDomain + "/%2E%2E/secret.txt";
     auto response = Fetch(CloudFrontSigner(KeyPairId, keyPair.privateKeyPem).SignUrl(escaping));
     EXPECT_EQ(response.status, 404);
+}
+
+} // namespace
+} // namespace ObjectStoreTests
+
+namespace ObjectStoreTests {
+namespace {
+
+// As the run script starts it: the content-delivery form over https with a
+// self-made certificate, which the client trusts through its CA file.
+using HttpsLinkTest = ObjectStoreFixture;
+
+TEST_F(HttpsLinkTest, OverHttpsALinkIsServedToAClientThatTrustsTheStoresCertificate) {
+    const auto certificate = ObjectStore::GenerateSelfSignedCertificate();
+    const auto tls = root / "tls";
+    std::filesystem::create_directories(tls);
+    std::ofstream(tls / "cert.pem") << certificate.certificatePem;
+    std::ofstream(tls / "key.pem") << certificate.privateKeyPem;
+    ObjectStore::ServerOptions options;
+    options.root = root / "tls-store";
+    options.credentials[AccessKeyId] = Secret;
+    options.buckets = {Bucket};
+    options.cdnBucket = Bucket; // no domain: the links name the Host they are sent to
+    options.keyPairs[KeyPairId] = keyPair.publicKeyPem;
+    options.certificateFile = (tls / "cert.pem").string();
+    options.privateKeyFile = (tls / "key.pem").string();
+    ObjectStore::Server secure(std::move(options));
+    secure.Start();
+    ASSERT_EQ(secure.Origin().rfind("https://127.0.0.1:", 0), 0u);
+
+    Net::HttpClientSettings trusting;
+    trusting.caFile = (tls / "cert.pem").string();
+    Net::HttpClient client(trusting);
+    Net::ObjectStoreSettings store;
+    store.endpoint = secure.Origin();
+    store.pathStyle = true;
+    Net::ObjectStoreClient uploads(store, {AccessKeyId, Secret}, &client);
+    Await(uploads.PutObjectAsync(Bucket, "public/H/sky.jpg", {'s', 'k', 'y'}));
+
+    const std::string link =
+        CloudFrontSigner(KeyPairId, keyPair.privateKeyPem).SignUrl(secure.Origin() + "/H/sky.jpg");
+    Net::HttpRequest request;
+    request.url = link;
+    auto response = Await(client.SendAsync(request));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body.view(), "sky");
+
+    // A client without the CA file refuses the certificate.
+    Net::HttpRequest again;
+    again.url = link;
+    EXPECT_EQ(Send(again).error, Net::HttpError::ConnectionFailed);
+    client.Shutdown();
+    secure.Stop();
 }
 
 } // namespace
