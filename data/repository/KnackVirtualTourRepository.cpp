@@ -149,10 +149,25 @@ private:
     Engine::ExecutorPtr previous;
 };
 
+// Finishes the awaiting coroutine through its context's queue. A pool that was
+// quicker than its caller would otherwise complete the read inline, inside the
+// very call (a click) that started it, before the caller has shown it loading.
+struct HopTo {
+    Engine::ExecutorPtr executor;
+    bool await_ready() const noexcept { return false; }
+    // A closed context takes nothing: the read then ends here and its
+    // resumption is dropped with that context.
+    bool await_suspend(std::coroutine_handle<> h) {
+        return executor->Post([h] { h.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+
 // Started under the pool's context: the reply resumes this coroutine on the
 // pool, where the body is parsed and handled; only the outcome goes back.
 Engine::Task<PoolOutcome> SendAndHandle(Net::HttpClient* client, Net::HttpRequest request, std::string path,
-                                        std::function<void(nlohmann::json&)> handler) {
+                                        std::function<void(nlohmann::json&)> handler,
+                                        Engine::ExecutorPtr awaiting) {
     PoolOutcome outcome;
     try {
         auto sending = SendForBody(client, std::move(request), path);
@@ -170,6 +185,11 @@ Engine::Task<PoolOutcome> SendAndHandle(Net::HttpClient* client, Net::HttpReques
     } catch (...) {
         outcome.error = std::current_exception();
     }
+    if (awaiting && !Engine::Executor::IsCurrent(awaiting.get())) {
+        // Named, not a temporary: g++ 12 destroys a temporary of a co_await twice.
+        HopTo hop{awaiting};
+        co_await hop;
+    }
     co_return outcome;
 }
 
@@ -178,10 +198,12 @@ Engine::Task<void> Handle(Net::HttpClient* client, Net::HttpRequest request, std
     // Without a runtime there is no pool: everything runs where the reply lands.
     auto* runtime = Engine::Runtime::Current();
     Engine::ExecutorPtr pool = runtime ? runtime->Pool().shared_from_this() : Engine::Executor::Current();
+    Engine::ExecutorPtr awaiting = Engine::Executor::Current();
     std::optional<Engine::Task<PoolOutcome>> started;
     {
         AwaitingContext onPool(pool);
-        started.emplace(SendAndHandle(client, std::move(request), std::move(path), std::move(handler)));
+        started.emplace(SendAndHandle(client, std::move(request), std::move(path), std::move(handler),
+                                      std::move(awaiting)));
     }
     PoolOutcome outcome = co_await std::move(*started);
     Engine::Debug::WriteAll(outcome.lines);
