@@ -41,7 +41,8 @@ endif()
 # tests labelled "threads"). A new program that runs threads joins the list.
 set(CORVANE_THREADED_TESTS
     platform_engine_tests platform_net_tests data_tests media_tests
-    platform_room_tests platform_call_tests signalserver_tests)
+    platform_room_tests platform_call_tests signalserver_tests
+    platform_vlc_tests)
 add_custom_target(threaded_tests)
 
 # corvane_library(NAME [DIRS folders...] [DEPS targets...] [EXCLUDE regexes...])
