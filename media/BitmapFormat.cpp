@@ -88,7 +88,8 @@ bool BitmapFormat::IsRGB() const {
 }
 
 bool BitmapFormat::IsPlanarFormat() const {
-    return ChromaType == Chroma::YV12 || ChromaType == Chroma::I420 || ChromaType == Chroma::NV12 || ChromaType == Chroma::J420;
+    return ChromaType == Chroma::YV12 || ChromaType == Chroma::I420 || ChromaType == Chroma::NV12 ||
+           ChromaType == Chroma::J420;
 }
 
 } // namespace Nuvok::VirtualTour

@@ -56,14 +56,17 @@ void VlcAudioBuffer::ResetEvent::Invoke() const {
 
 VlcAudioBuffer::VlcAudioBuffer(Clock clock) : clock(std::move(clock)) {}
 
-std::int64_t VlcAudioBuffer::Now() const { return clock ? clock() : Vlc::Clock(); }
+std::int64_t VlcAudioBuffer::Now() const {
+    return clock ? clock() : Vlc::Clock();
+}
 
 std::int64_t VlcAudioBuffer::GetIndexInBuffer(std::int64_t pts) const {
     // (pts - start) x byte rate overflows 64 bits for far-off time stamps.
     const __int128 product = (__int128{pts} - m_initialPts) * ByteRate();
     const long double rounded = std::nearbyint(static_cast<long double>(product) / 1000000.0L);
-    __int128 index = rounded >= 9.2e18L ? __int128{kMax} : rounded <= -9.2e18L ? __int128{kMin}
-                                                                                : static_cast<__int128>(rounded);
+    __int128 index = rounded >= 9.2e18L    ? __int128{kMax}
+                     : rounded <= -9.2e18L ? __int128{kMin}
+                                           : static_cast<__int128>(rounded);
     // Up to the next whole frame.
     const __int128 rest = index % m_sampleByteSize;
     if (rest > 0)
@@ -116,7 +119,8 @@ void VlcAudioBuffer::Play(const void* samples, unsigned count, std::int64_t pts)
             if (static_cast<__int128>(m_audioSamples.size()) < end) {
                 const __int128 grown = __int128{offset} + 10 * static_cast<__int128>(blockBytes);
                 if (grown > static_cast<__int128>(4 * kRollBytes)) {
-                    Engine::Debug::LogError(fmt::format("[VLC] audio block far ahead of the clock: {0}", offset));
+                    Engine::Debug::LogError(
+                        fmt::format("[VLC] audio block far ahead of the clock: {0}", offset));
                     return;
                 }
                 m_audioSamples.resize(static_cast<std::size_t>(grown), 0);
@@ -129,8 +133,8 @@ void VlcAudioBuffer::Play(const void* samples, unsigned count, std::int64_t pts)
             }
         }
         if (m_audioSamples.size() > kRollBytes) {
-            const std::int64_t cut = std::clamp<std::int64_t>(GetIndexInBuffer(Now()), 0,
-                                                              static_cast<std::int64_t>(m_audioSamples.size()));
+            const std::int64_t cut = std::clamp<std::int64_t>(
+                GetIndexInBuffer(Now()), 0, static_cast<std::int64_t>(m_audioSamples.size()));
             m_audioSamples.erase(m_audioSamples.begin(), m_audioSamples.begin() + cut);
             m_initialPts = GetInverseIndexInBuffer(cut);
             ++generation;
@@ -160,7 +164,8 @@ void VlcAudioBuffer::Cleanup() {
     ++generation;
 }
 
-std::int64_t VlcAudioBuffer::GetPCMData(std::span<float> data, std::int64_t lastIndex, TAudioChannels channels) {
+std::int64_t VlcAudioBuffer::GetPCMData(std::span<float> data, std::int64_t lastIndex,
+                                        TAudioChannels channels) {
     if (!setUp.load() || m_audioPaused.load())
         return 0;
     try {
@@ -173,7 +178,8 @@ std::int64_t VlcAudioBuffer::GetPCMData(std::span<float> data, std::int64_t last
         }
         const auto length = static_cast<std::int64_t>(m_audioSamples.size());
         const std::int64_t start = std::max<std::int64_t>(std::max(GetIndexInBuffer(Now()), lastIndex), 0);
-        const std::int64_t bytes = std::min<std::int64_t>(4 * static_cast<std::int64_t>(data.size()), length - start);
+        const std::int64_t bytes =
+            std::min<std::int64_t>(4 * static_cast<std::int64_t>(data.size()), length - start);
         if (bytes < 4)
             return lastIndex;
         // Whole stereo frames only, so the next read starts on a left sample.

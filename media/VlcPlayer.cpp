@@ -19,14 +19,19 @@ namespace {
 // A teardown does not hang on a library that never reports its stop.
 constexpr auto kStopWait = std::chrono::seconds(2);
 
-void* KeyData(int key) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(key)); }
-int DataKey(void* data) { return static_cast<int>(reinterpret_cast<std::intptr_t>(data)); }
+void* KeyData(int key) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(key));
+}
+int DataKey(void* data) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(data));
+}
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -34,15 +39,25 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
 
 const std::vector<int>& libvlc::PlayerEvents() {
     using namespace Vlc;
-    static const std::vector<int> events = {
-        MediaPlayerVout,         MediaPlayerBuffering,   MediaPlayerLengthChanged,   MediaPlayerPlaying,
-        MediaPlayerPausableChanged, MediaPlayerPaused,   MediaPlayerStopped,         MediaPlayerMuted,
-        MediaPlayerUnmuted,      MediaPlayerPositionChanged, MediaPlayerEndReached, VlmMediaInstanceStatusError,
-        MediaPlayerEncounteredError};
+    static const std::vector<int> events = {MediaPlayerVout,
+                                            MediaPlayerBuffering,
+                                            MediaPlayerLengthChanged,
+                                            MediaPlayerPlaying,
+                                            MediaPlayerPausableChanged,
+                                            MediaPlayerPaused,
+                                            MediaPlayerStopped,
+                                            MediaPlayerMuted,
+                                            MediaPlayerUnmuted,
+                                            MediaPlayerPositionChanged,
+                                            MediaPlayerEndReached,
+                                            VlmMediaInstanceStatusError,
+                                            MediaPlayerEncounteredError};
     return events;
 }
 
-std::string libvlc::ToString(const Vlc::Event& event) { return fmt::format("[{0}]", event.type); }
+std::string libvlc::ToString(const Vlc::Event& event) {
+    return fmt::format("[{0}]", event.type);
+}
 
 std::shared_mutex& VlcPlayer::RefsMutex() {
     static auto* mutex = new std::shared_mutex();
@@ -74,9 +89,13 @@ template <typename F> void VlcPlayer::Raise(F fn) {
     });
 }
 
-VlcPlayer::VlcPlayer() { weakSelf = weakFactory.GetWeakPtr(); }
+VlcPlayer::VlcPlayer() {
+    weakSelf = weakFactory.GetWeakPtr();
+}
 
-VlcPlayer::~VlcPlayer() { DestroyVlcPlayer(); }
+VlcPlayer::~VlcPlayer() {
+    DestroyVlcPlayer();
+}
 
 std::optional<VlcPlayer::TimeSpan> VlcPlayer::length() const {
     const auto v = lengthMs.load();
@@ -91,8 +110,8 @@ std::optional<VlcPlayer::TimeSpan> VlcPlayer::playbackTime() const {
 std::vector<std::string> VlcPlayer::InstanceArguments() {
     if (const auto& args = NuvokConfig::get().vlcArgs)
         return *args;
-    return {"--no-audio-time-stretch", "-vv", "--audio-resampler", "soxr", "--avcodec-skip-frame", "2",
-            "--avcodec-skip-idct", "2", "--avcodec-skiploopfilter", "4", "aout=opensles_android"};
+    return {"--no-audio-time-stretch", "-vv", "--audio-resampler",        "soxr", "--avcodec-skip-frame", "2",
+            "--avcodec-skip-idct",     "2",   "--avcodec-skiploopfilter", "4",    "aout=opensles_android"};
 }
 
 std::vector<std::string> VlcPlayer::MediaOptions(const std::optional<std::vector<std::string>>& options) {
@@ -100,8 +119,8 @@ std::vector<std::string> VlcPlayer::MediaOptions(const std::optional<std::vector
     if (!options)
         return {":file-caching=1500", ":network-caching=500", codec};
     std::vector<std::string> result = *options;
-    const bool hasCodec =
-        std::any_of(options->begin(), options->end(), [](const auto& o) { return StartsWithNoCase(o, ":codec="); });
+    const bool hasCodec = std::any_of(options->begin(), options->end(),
+                                      [](const auto& o) { return StartsWithNoCase(o, ":codec="); });
     if (!hasCodec)
         result.push_back(codec);
     return result;
@@ -124,7 +143,8 @@ std::string VlcPlayer::LoggedUrl(const std::string& url) {
     return cut == std::string::npos ? url : url.substr(0, cut);
 }
 
-bool VlcPlayer::Play(const std::optional<std::string>& url, const std::optional<std::vector<std::string>>& options) {
+bool VlcPlayer::Play(const std::optional<std::string>& url,
+                     const std::optional<std::vector<std::string>>& options) {
     Engine::Debug::Log("VlcPlayer.Play " + (url ? LoggedUrl(*url) : std::string()));
     if (playing.load()) {
         Engine::Debug::Log("VlcPlayer.Play SKIP! for debug");
@@ -239,7 +259,8 @@ void VlcPlayer::UpdatePlaybackTime() {
     const auto len = lengthMs.load();
     if (len == kUnknown)
         return;
-    const auto ms = static_cast<std::int64_t>(static_cast<double>(len) * static_cast<double>(position.load()));
+    const auto ms =
+        static_cast<std::int64_t>(static_cast<double>(len) * static_cast<double>(position.load()));
     playbackTimeMs = ms;
     Raise([ms](VlcPlayer& p) { p.onPlaybackTimeChanged.Invoke(TimeSpan(ms)); });
 }
@@ -337,8 +358,8 @@ void VlcPlayer::LateUpdate() {
     if (!frame)
         return;
     if (texture && texture->width() == frame->width && texture->height() == frame->height) {
-        texture->LoadPixelData(std::move(frame->pixels), frame->width, frame->height, Engine::TextureFormat::RGBA32,
-                               Engine::RowOrder::TopDown);
+        texture->LoadPixelData(std::move(frame->pixels), frame->width, frame->height,
+                               Engine::TextureFormat::RGBA32, Engine::RowOrder::TopDown);
         return;
     }
     texture = Engine::Texture2D::Create(frame->width, frame->height, Engine::TextureFormat::RGBA32,
@@ -383,8 +404,12 @@ void VlcPlayer::DestroyVlcPlayer() {
     everPlayed = false;
 }
 
-void VlcPlayer::OnEnable() { instance = this; }
-void VlcPlayer::OnDisable() { DestroyVlcPlayer(); }
+void VlcPlayer::OnEnable() {
+    instance = this;
+}
+void VlcPlayer::OnDisable() {
+    DestroyVlcPlayer();
+}
 
 void VlcPlayer::OnApplicationQuit() {
     ComponentBase::OnApplicationQuit();

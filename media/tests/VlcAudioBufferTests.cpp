@@ -80,7 +80,7 @@ TEST_F(VlcAudioBufferTest, ABlockReadsBackAtItsTimeAndTheRestIsSilence) {
 TEST_F(VlcAudioBufferTest, TheReaderStartsAtTheClockAndNeverRepeats) {
     SetUpFormat();
     Play(Block(1000, 0), now); // one second from the start
-    now += 100'000;           // 100 ms later: byte 400
+    now += 100'000;            // 100 ms later: byte 400
     std::vector<float> out(4);
     auto index = buffer.GetPCMData(out, std::numeric_limits<std::int64_t>::min(), TAudioChannels::Both);
     EXPECT_EQ(index, 408);

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "media/VlcPlayer.h"
+#include "media/core/Dispatcher.h"
+#include "media/core/NuvokConfig.h"
+#include "platform/engine/GameObject.h"
+#include "testing/FrameDriver.h"
+#include "testing/LogCapture.h"
+#include "testing/MediaFiles.h"
+
+using namespace Nuvok::VirtualTour;
+
+namespace {
+
+TEST(VlcPlayerSetup, WithoutConfiguredArgumentsTheBuiltInListIsUsed) {
+    auto saved = NuvokConfig::get().vlcArgs;
+    NuvokConfig::get().vlcArgs.reset();
+    EXPECT_EQ(VlcPlayer::InstanceArguments(),
+              (std::vector<std::string>{"--no-audio-time-stretch", "-vv", "--audio-resampler", "soxr",
+                                        "--avcodec-skip-frame", "2", "--avcodec-skip-idct", "2",
+                                        "--avcodec-skiploopfilter", "4", "aout=opensles_android"}));
+    NuvokConfig::get().vlcArgs = std::vector<std::string>{"--quiet"};
+    EXPECT_EQ(VlcPlayer::InstanceArguments(), (std::vector<std::string>{"--quiet"}));
+    NuvokConfig::get().vlcArgs = saved;
+}
+
+TEST(VlcPlayerSetup, MediaOptionsAddTheCodecListUnlessOneIsGiven) {
+    const std::string codec = ":codec=mediacodec_ndk,mediacodec_jni,all";
+    using Options = std::vector<std::string>;
+    EXPECT_EQ(VlcPlayer::MediaOptions(std::nullopt),
+              (Options{":file-caching=1500", ":network-caching=500", codec}));
+    EXPECT_EQ(VlcPlayer::MediaOptions(Options{":network-caching=1000"}),
+              (Options{":network-caching=1000", codec}));
+    EXPECT_EQ(VlcPlayer::MediaOptions(Options{":CODEC=avcodec", ":x=1"}),
+              (Options{":CODEC=avcodec", ":x=1"}));
+    EXPECT_EQ(VlcPlayer::MediaOptions(Options{}), (Options{codec}));
+}
+
+TEST(VlcPlayerSetup, LocationsAndLoggedUrls) {
+    EXPECT_EQ(VlcPlayer::MediaLocation("file:///tmp/my clip .mp4"), "file:///tmp/my%20clip%20.mp4");
+    EXPECT_EQ(VlcPlayer::LoggedUrl("https://cdn.example/a.m3u8?Signature=abc&Key-Pair-Id=k"),
+              "https://cdn.example/a.m3u8");
+    EXPECT_EQ(VlcPlayer::LoggedUrl("rtmp://host/live#frag"), "rtmp://host/live");
+    EXPECT_EQ(VlcPlayer::LoggedUrl("file:///tmp/a.mp4"), "file:///tmp/a.mp4");
+}
+
+// Real libVLC on files the test writes; its threads deliver, so waits poll
+// frames with a generous wall-clock bound.
+class VlcPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedArgs = NuvokConfig::get().vlcArgs;
+        NuvokConfig::get().vlcArgs = std::vector<std::string>{"--aout=adummy", "--avcodec-hw=none",
+                                                              "--no-video-title-show", "--quiet"};
+        Dispatcher::Initialize();
+        driver.Step();
+        object = Engine::GameObject::Create("player");
+        player = object->AddComponent<VlcPlayer>();
+        driver.Step();
+    }
+    void TearDown() override {
+        if (object)
+            Engine::GameObject::DestroyImmediate(object);
+        driver.Step();
+        NuvokConfig::get().vlcArgs = savedArgs;
+    }
+    bool Until(const std::function<bool()>& pred) { return driver.PumpUntil(pred, 20.0); }
+
+    std::optional<std::vector<std::string>> savedArgs;
+    Testing::LogCapture logs;
+    Testing::FrameDriver driver{1.0 / 60.0};
+    Testing::TemporaryMediaFolder folder;
+    Engine::GameObject* object = nullptr;
+    VlcPlayer* player = nullptr;
+};
+
+TEST_F(VlcPlayerTest, AClipPlaysIntoOneTextureWithEventsOnTheMainThread) {
+    // Limited-range BT.601 blue.
+    auto file = folder.WriteY4m("blue.y4m", 64, 32, 25, 25, 41, 240, 110);
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<bool> paused;
+    std::vector<std::shared_ptr<Engine::Texture2D>> frames;
+    bool ended = false;
+    bool onMain = true;
+    auto c1 = player->onPaused.Subscribe([&](bool v) {
+        paused.push_back(v);
+        onMain = onMain && std::this_thread::get_id() == mainThread;
+    });
+    auto c2 = player->onFrame.Subscribe([&](auto t) { frames.push_back(t); });
+    auto c3 = player->onEndReached.Subscribe([&] { ended = true; });
+
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    EXPECT_TRUE(
+        logs.Has(Engine::LogLevel::Info, "VlcPlayer.Play " + Testing::TemporaryMediaFolder::Location(file)));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(VlcPlayer::Instance(), player);
+
+    // Playing again while playing changes nothing.
+    EXPECT_FALSE(player->Play(std::string("file:///elsewhere.y4m")));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "VlcPlayer.Play SKIP! for debug"));
+
+    ASSERT_TRUE(Until([&] { return !frames.empty() && !paused.empty(); }));
+    EXPECT_EQ(paused.back(), false);
+    EXPECT_TRUE(onMain);
+    ASSERT_EQ(frames.size(), 1u);
+    const auto& texture = frames[0];
+    EXPECT_EQ(texture->width(), 64);
+    EXPECT_EQ(texture->height(), 32);
+    EXPECT_EQ(player->videoSize(), std::make_pair(64, 32));
+    const auto px = texture->GetPixel(10, 10);
+    EXPECT_NEAR(px.r, 0, 10);
+    EXPECT_NEAR(px.g, 0, 10);
+    EXPECT_NEAR(px.b, 255, 10);
+
+    ASSERT_TRUE(Until([&] { return ended; }));
+    // Later pictures went into the same texture: the texture object never changed.
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_GT(texture->updateCount(), 1u);
+    EXPECT_EQ(player->nativeTexture(), texture);
+}
+
+TEST_F(VlcPlayerTest, StopDuringPlayStopTwiceAndPlayAgain) {
+    auto file = folder.WriteY4m("grey.y4m", 32, 32, 250, 25, 128, 128, 128);
+    std::vector<bool> stopped;
+    auto c = player->onStopped.Subscribe([&](bool v) { stopped.push_back(v); });
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    ASSERT_TRUE(Until([&] { return player->nativeTexture() != nullptr; }));
+    player->Stop(true);
+    EXPECT_FALSE(player->isPlaying());
+    ASSERT_TRUE(Until([&] { return player->stopped(); }));
+    player->Stop(true);
+    EXPECT_EQ(player->nativeTexture(), nullptr);
+
+    // A second play reuses the instance; stopped is cleared without an event and a new stop still stops.
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    EXPECT_FALSE(player->stopped());
+    ASSERT_TRUE(Until([&] { return player->nativeTexture() != nullptr; }));
+    player->Stop(false);
+    ASSERT_TRUE(Until([&] { return player->stopped(); }));
+    driver.Step();
+    EXPECT_EQ(stopped, (std::vector<bool>{true, true}));
+}
+
+TEST_F(VlcPlayerTest, DestroyingAPlayingPlayerTearsDownInBoundedTime) {
+    auto file = folder.WriteY4m("long.y4m", 32, 32, 500, 25, 128, 128, 128);
+    bool destroyed = false;
+    auto c = player->onDestroy.Subscribe([&] { destroyed = true; });
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    ASSERT_TRUE(Until([&] { return player->nativeTexture() != nullptr; }));
+    EXPECT_EQ(VlcPlayer::RegisteredCount(), 1u);
+    const auto start = std::chrono::steady_clock::now();
+    Engine::GameObject::DestroyImmediate(object);
+    object = nullptr;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(VlcPlayer::RegisteredCount(), 0u);
+    driver.Step(3); // late hand-overs of the library find no player
+}
+
+TEST_F(VlcPlayerTest, AMissingFileGivesTheErrorEvent) {
+    bool failed = false;
+    auto c = player->onMediaPlayerError.Subscribe([&] { failed = true; });
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(folder.path() / "missing.y4m")));
+    ASSERT_TRUE(Until([&] { return failed; }));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Media player error!"));
+}
+
+TEST_F(VlcPlayerTest, ANullUrlPlaysNothing) {
+    EXPECT_FALSE(player->Play(std::nullopt));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "VlcPlayer.Play ERROR - null url"));
+    EXPECT_FALSE(player->HasInstance());
+}
+
+TEST_F(VlcPlayerTest, DecodedSoundReachesThePcmBufferInOrder) {
+    constexpr int rate = 48000;
+    constexpr int step = 7;
+    VlcPlayer::SetOutputSampleRate(rate);
+    player->processAudio = true;
+    auto file = folder.WriteWavRamp("ramp.wav", rate, rate * 2, step);
+    std::vector<std::chrono::milliseconds> lengths;
+    auto c = player->onLength.Subscribe([&](auto l) { lengths.push_back(l); });
+
+    std::vector<float> silence(256, 0.5f);
+    EXPECT_EQ(player->GetPCMData(silence, 0, TAudioChannels::Both), 0); // nothing set up yet
+
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    // The engine's audio thread: pulls blocks until it has read a run of ramp samples.
+    std::atomic<bool> stop{false};
+    std::vector<float> got;
+    std::thread audio([&] {
+        std::vector<float> block(512);
+        std::int64_t index = std::numeric_limits<std::int64_t>::min();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!stop.load() && got.size() < 4096 && std::chrono::steady_clock::now() < until) {
+            std::fill(block.begin(), block.end(), 0.0f);
+            const auto next = player->GetPCMData(block, index, TAudioChannels::Both);
+            if (next > index && index != std::numeric_limits<std::int64_t>::min()) {
+                const auto n = static_cast<std::size_t>((next - std::max<std::int64_t>(index, 0)) / 2);
+                for (std::size_t i = 0; i < n && i < block.size(); ++i)
+                    got.push_back(block[i]);
+            }
+            if (next != 0)
+                index = next;
+            std::this_thread::yield();
+        }
+    });
+    ASSERT_TRUE(Until([&] { return !lengths.empty(); }));
+    audio.join();
+    ASSERT_GE(got.size(), 4096u);
+    // Before the first decoded block the buffer holds silence; from there on,
+    // stereo pairs are equal and each frame follows the last by the ramp's
+    // step (a read that starts later than the last ended may skip ahead).
+    std::size_t first = 0;
+    while (first < got.size() && got[first] == 0.0f)
+        ++first;
+    ASSERT_LT(first + 2048, got.size());
+    int inOrder = 0, frames = 0;
+    for (std::size_t i = first + 2; i + 1 < got.size(); i += 2, ++frames) {
+        EXPECT_FLOAT_EQ(got[i], got[i + 1]);
+        const int a = static_cast<int>(std::lround(got[i - 2] * 32767.0f));
+        const int b = static_cast<int>(std::lround(got[i] * 32767.0f));
+        if (b - a == step || (a > 32000 && b < -32000))
+            ++inOrder;
+    }
+    EXPECT_GT(inOrder, frames * 9 / 10);
+
+    EXPECT_NEAR(static_cast<double>(lengths.back().count()), 2000.0, 50.0);
+    player->SetPlaybackPosition(0.5f);
+    ASSERT_TRUE(player->playbackTime().has_value());
+    EXPECT_NEAR(static_cast<double>(player->playbackTime()->count()),
+                static_cast<double>(lengths.back().count()) / 2.0, 1.0);
+    stop = true;
+}
+
+} // namespace
