@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 #include "media/BitmapFormat.h"
@@ -18,6 +19,11 @@ struct LayoutCase {
     PixelFormat pixel;
     bool rgb, planar;
 };
+
+// Test names must not carry the parameter's raw bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name << ' ' << c.width << 'x' << c.height;
+}
 
 class BitmapFormatTable : public ::testing::TestWithParam<LayoutCase> {};
 
