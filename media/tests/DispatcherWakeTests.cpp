@@ -1,0 +1,39 @@
+// A hand-over to the dispatcher wakes the engine's loop while it waits for
+// its next frame, so the action runs then, not after the loop slept out its period.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "media/core/Dispatcher.h"
+#include "platform/engine/Runtime.h"
+
+using Nuvok::VirtualTour::Dispatcher;
+
+TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
+    Engine::RuntimeOptions options;
+    options.manualClock = false;
+    options.targetFrameRate = 0.2; // five seconds a frame
+    Engine::Runtime runtime(options);
+    Dispatcher::Initialize();
+    EXPECT_TRUE(Dispatcher::IsMainThread());
+
+    std::promise<void> firstFrame;
+    bool signalled = false;
+    auto hook = runtime.ServicesUpdate.Subscribe([&] {
+        if (!std::exchange(signalled, true))
+            firstFrame.set_value();
+    });
+    std::int64_t frameOfAction = -1;
+    std::thread library([&, future = firstFrame.get_future()]() mutable {
+        future.wait();
+        EXPECT_FALSE(Dispatcher::IsMainThread());
+        Dispatcher::Post([&] { frameOfAction = runtime.frameCount; });
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(runtime.Run(2), 2);
+    library.join();
+    EXPECT_EQ(frameOfAction, 2) << "the action runs in the dispatcher's Update of the frame it woke";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
