@@ -1,0 +1,715 @@
+#define GST_USE_UNSTABLE_API
+#include "platform/call/GstMediaEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fmt/format.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/video/video.h>
+#include <gst/webrtc/webrtc.h>
+#include <map>
+#include <nice/agent.h>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/Debug.h"
+
+namespace Call {
+
+namespace {
+
+constexpr const char* AudioCaps =
+    "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
+constexpr const char* VideoCaps =
+    "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96";
+
+void LogWarning(const std::string& text) {
+    Engine::Debug::LogWarning("[Call] " + text);
+}
+
+// "stun:host:port" as webrtcbin wants it ("stun://host:port"); TURN with its credentials,
+// escaped, since a password may hold any character.
+std::string StunUrl(const std::string& url) {
+    auto colon = url.find(':');
+    return "stun://" + url.substr(colon + 1);
+}
+
+std::string TurnUrl(const IceServer& server) {
+    auto colon = server.Url.find(':');
+    std::string scheme = server.Url.substr(0, colon);
+    std::string rest = server.Url.substr(colon + 1);
+    gchar* user = g_uri_escape_string(server.UserName.c_str(), nullptr, FALSE);
+    gchar* pass = g_uri_escape_string(server.Password.c_str(), nullptr, FALSE);
+    std::string out = fmt::format("{}://{}:{}@{}", scheme, user, pass, rest);
+    g_free(user);
+    g_free(pass);
+    return out;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Nothing runs a bus watch: errors are logged as they are posted and every message dropped,
+// so the bus never fills up.
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        LogWarning(fmt::format("The media engine reported an error: {}", error ? error->message : "unknown"));
+        if (error)
+            g_error_free(error);
+    }
+    return GST_BUS_DROP;
+}
+
+} // namespace
+
+// One webrtcbin pipeline. Its GStreamer objects are made and torn down on the caller's
+// thread; GStreamer's threads reach it only through weak references, and find it closed
+// once Close has begun.
+struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer> {
+    std::weak_ptr<GstMediaEngine> engine;
+    std::shared_ptr<IPeerObserver> observer;
+    MediaConfig media;
+    GstElement* pipeline = nullptr;
+    GstElement* webrtc = nullptr;
+
+    std::mutex mutex;
+    bool closed = false;
+    PeerState state = PeerState::New;
+    double volume = 1.0;
+    std::vector<GstElement*> volumes;                      // one per incoming audio stream, referenced
+    std::map<std::string, GstWebRTCDataChannel*> channels; // open ones by label, referenced
+    std::vector<GstWebRTCDataChannel*> allChannels;        // every one seen, referenced
+    std::map<guint, std::string> mids;
+
+    using Weak = std::weak_ptr<Peer>;
+    static void FreeWeak(gpointer data, GClosure*) { delete static_cast<Weak*>(data); }
+    static void FreeWeakNotify(gpointer data) { delete static_cast<Weak*>(data); }
+    static std::shared_ptr<Peer> Lock(gpointer data) {
+        auto self = static_cast<Weak*>(data)->lock();
+        if (!self)
+            return nullptr;
+        std::lock_guard lock(self->mutex);
+        return self->closed ? nullptr : self;
+    }
+    Weak* NewWeak() { return new Weak(weak_from_this()); }
+    template <typename F> void Connect(gpointer instance, const char* signal, F handler) {
+        g_signal_connect_data(instance, signal, G_CALLBACK(handler), NewWeak(), FreeWeak, GConnectFlags(0));
+    }
+
+    void SetState(PeerState next) {
+        {
+            std::lock_guard lock(mutex);
+            if (closed || state == next)
+                return;
+            state = next;
+        }
+        observer->OnStateChanged(next);
+    }
+
+    // Everything below runs on GStreamer's threads; nothing waits on a promise there.
+
+    static void OnNegotiationNeeded(GstElement*, gpointer) {}
+
+    static void OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer data) {
+        auto self = Lock(data);
+        if (!self || !candidate)
+            return;
+        std::string mid;
+        {
+            std::lock_guard lock(self->mutex);
+            auto found = self->mids.find(index);
+            if (found != self->mids.end())
+                mid = found->second;
+        }
+        self->observer->OnLocalCandidate({candidate, mid, static_cast<int>(index)});
+    }
+
+    static void OnConnectionState(GObject* object, GParamSpec*, gpointer data) {
+        auto self = Lock(data);
+        if (!self)
+            return;
+        GstWebRTCPeerConnectionState value;
+        g_object_get(object, "connection-state", &value, nullptr);
+        switch (value) {
+        case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTING:
+            self->SetState(PeerState::Connecting);
+            break;
+        case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED:
+            self->SetState(PeerState::Connected);
+            break;
+        case GST_WEBRTC_PEER_CONNECTION_STATE_FAILED:
+            self->SetState(PeerState::Failed);
+            break;
+        case GST_WEBRTC_PEER_CONNECTION_STATE_CLOSED:
+            self->SetState(PeerState::Closed);
+            break;
+        default:
+            // Disconnected may recover by itself; the signalling link says when a peer is gone.
+            break;
+        }
+    }
+
+    void RememberMids(const GstSDPMessage* sdp) {
+        std::lock_guard lock(mutex);
+        for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+            const char* mid = gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(sdp, i), "mid");
+            if (mid)
+                mids[i] = mid;
+        }
+    }
+
+    // The reply of create-offer or create-answer: set it locally and hand it on.
+    static void OnDescriptionCreated(GstPromise* promise, gpointer data) {
+        auto self = Lock(data);
+        if (!self || gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) {
+            gst_promise_unref(promise);
+            return;
+        }
+        const GstStructure* reply = gst_promise_get_reply(promise);
+        GstWebRTCSessionDescription* description = nullptr;
+        const char* field = gst_structure_has_field(reply, "offer") ? "offer" : "answer";
+        gst_structure_get(reply, field, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+        gst_promise_unref(promise);
+        if (!description) {
+            LogWarning("The media engine could not make a session description.");
+            self->SetState(PeerState::Failed);
+            return;
+        }
+        self->RememberMids(description->sdp);
+        g_signal_emit_by_name(self->webrtc, "set-local-description", description, nullptr);
+        gchar* text = gst_sdp_message_as_text(description->sdp);
+        const bool offer = description->type == GST_WEBRTC_SDP_TYPE_OFFER;
+        gst_webrtc_session_description_free(description);
+        self->observer->OnLocalDescription(
+            {offer ? SessionDescription::Kind::Offer : SessionDescription::Kind::Answer, text});
+        g_free(text);
+    }
+
+    static void OnRemoteOfferSet(GstPromise* promise, gpointer data) {
+        gst_promise_unref(promise);
+        auto self = Lock(data);
+        if (!self)
+            return;
+        auto* next = gst_promise_new_with_change_func(OnDescriptionCreated, self->NewWeak(), FreeWeakNotify);
+        g_signal_emit_by_name(self->webrtc, "create-answer", nullptr, next);
+    }
+
+    // An incoming stream: its decoder and output, built here on the streaming thread.
+    static void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
+        if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+            return; // request sink pads are reported too
+        auto self = Lock(data);
+        if (!self)
+            return;
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            caps = gst_pad_query_caps(pad, nullptr);
+        const char* kind = gst_structure_get_string(gst_caps_get_structure(caps, 0), "media");
+        const bool audio = kind && std::strcmp(kind, "audio") == 0;
+        const bool video = kind && std::strcmp(kind, "video") == 0;
+        gst_caps_unref(caps);
+        if (!audio && !video)
+            return;
+        auto engine = self->engine.lock();
+        if (!engine)
+            return;
+        std::string description;
+        if (audio) {
+            const auto& sink = engine->Settings().AudioSink;
+            description = fmt::format("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+                                      "volume name=playback ! audioconvert ! audio/x-raw,format=F32LE ! "
+                                      "identity name=meter ! {}",
+                                      sink.empty() ? "fakesink sync=true async=false" : sink);
+        } else {
+            description = "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=I420 ! "
+                          "appsink name=frames sync=false max-buffers=1 drop=true";
+        }
+        GError* error = nullptr;
+        GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+        if (error) {
+            LogWarning(fmt::format("The media engine could not play an incoming stream: {}", error->message));
+            g_error_free(error);
+            if (bin)
+                gst_object_unref(bin);
+            return;
+        }
+        if (audio) {
+            GstElement* playback = gst_bin_get_by_name(GST_BIN(bin), "playback");
+            {
+                std::lock_guard lock(self->mutex);
+                g_object_set(playback, "volume", self->volume, nullptr);
+                self->volumes.push_back(playback); // keeps the reference
+            }
+            GstElement* meter = gst_bin_get_by_name(GST_BIN(bin), "meter");
+            GstPad* meterPad = gst_element_get_static_pad(meter, "src");
+            gst_pad_add_probe(meterPad, GST_PAD_PROBE_TYPE_BUFFER, OnAudioBuffer, self->NewWeak(),
+                              FreeWeakNotify);
+            gst_object_unref(meterPad);
+            gst_object_unref(meter);
+        } else {
+            GstElement* frames = gst_bin_get_by_name(GST_BIN(bin), "frames");
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = OnSample;
+            gst_app_sink_set_callbacks(GST_APP_SINK(frames), &callbacks, self->NewWeak(), FreeWeakNotify);
+            gst_object_unref(frames);
+        }
+        gst_bin_add(GST_BIN(self->pipeline), bin);
+        gst_element_sync_state_with_parent(bin);
+        GstPad* sink = gst_element_get_static_pad(bin, "sink");
+        if (gst_pad_link(pad, sink) != GST_PAD_LINK_OK)
+            LogWarning("The media engine could not link an incoming stream.");
+        gst_object_unref(sink);
+    }
+
+    static GstPadProbeReturn OnAudioBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto self = Lock(data);
+        if (!self)
+            return GST_PAD_PROBE_OK;
+        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        GstMapInfo map;
+        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+            return GST_PAD_PROBE_OK;
+        float peak = 0;
+        const std::size_t count = map.size / sizeof(float);
+        for (std::size_t i = 0; i < count; ++i) {
+            float sample;
+            std::memcpy(&sample, map.data + i * sizeof(float), sizeof sample);
+            peak = std::max(peak, std::fabs(sample));
+        }
+        gst_buffer_unmap(buffer, &map);
+        if (auto engine = self->engine.lock())
+            engine->ReportPeak(peak);
+        return GST_PAD_PROBE_OK;
+    }
+
+    // One copy: from the decoder's buffer into the frame, planes without row padding.
+    static GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_OK;
+        auto self = Lock(data);
+        GstVideoInfo info;
+        if (!self || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+            gst_sample_unref(sample);
+            return GST_FLOW_OK;
+        }
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+            gst_sample_unref(sample);
+            return GST_FLOW_OK;
+        }
+        auto out = std::make_shared<VideoFrame>();
+        out->Width = GST_VIDEO_INFO_WIDTH(&info);
+        out->Height = GST_VIDEO_INFO_HEIGHT(&info);
+        out->Format = FramePixelFormat::I420p;
+        std::size_t total = 0;
+        for (guint p = 0; p < 3; ++p)
+            total += static_cast<std::size_t>(GST_VIDEO_FRAME_COMP_WIDTH(&frame, p)) *
+                     GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
+        out->Buffer.resize(total);
+        std::uint8_t* to = out->Buffer.data();
+        for (guint p = 0; p < 3; ++p) {
+            const int w = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
+            const int h = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
+            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
+            const auto* from = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
+            for (int y = 0; y < h; ++y, to += w)
+                std::memcpy(to, from + static_cast<std::size_t>(y) * stride, w);
+        }
+        gst_video_frame_unmap(&frame);
+        gst_sample_unref(sample);
+        self->observer->OnFrame(std::move(out));
+        return GST_FLOW_OK;
+    }
+
+    // Data channels. An answerer's channel may arrive already open and report opening too:
+    // opening twice only records it twice.
+    void ChannelOpened(GstWebRTCDataChannel* channel) {
+        gchar* label = nullptr;
+        g_object_get(channel, "label", &label, nullptr);
+        std::string name = label ? label : "";
+        g_free(label);
+        std::lock_guard lock(mutex);
+        if (closed || !media.UseDataChannels || channels.count(name))
+            return;
+        channels[name] = GST_WEBRTC_DATA_CHANNEL(gst_object_ref(channel));
+    }
+
+    static void OnChannelOpen(GstWebRTCDataChannel* channel, gpointer data) {
+        if (auto self = Lock(data))
+            self->ChannelOpened(channel);
+    }
+
+    static void OnChannelText(GstWebRTCDataChannel* channel, gchar* text, gpointer data) {
+        auto self = Lock(data);
+        if (!self || !text || !self->media.UseDataChannels)
+            return;
+        gchar* label = nullptr;
+        g_object_get(channel, "label", &label, nullptr);
+        const bool reliable = !label || std::strcmp(label, "unreliable") != 0;
+        g_free(label);
+        self->observer->OnText(text, reliable);
+    }
+
+    void WatchChannel(GstWebRTCDataChannel* channel) {
+        {
+            std::lock_guard lock(mutex);
+            allChannels.push_back(GST_WEBRTC_DATA_CHANNEL(gst_object_ref(channel)));
+        }
+        Connect(channel, "on-open", OnChannelOpen);
+        Connect(channel, "on-message-string", OnChannelText);
+        GstWebRTCDataChannelState ready;
+        g_object_get(channel, "ready-state", &ready, nullptr);
+        if (ready == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN)
+            ChannelOpened(channel);
+    }
+
+    static void OnDataChannel(GstElement*, GstWebRTCDataChannel* channel, gpointer data) {
+        if (auto self = Lock(data))
+            self->WatchChannel(channel);
+    }
+};
+
+namespace {
+
+class GstPeerConnection final : public IPeerConnection {
+public:
+    GstPeerConnection(std::shared_ptr<GstMediaEngine> engine, std::shared_ptr<GstMediaEngine::Peer> peer)
+        : engine(std::move(engine)), peer(std::move(peer)) {}
+    ~GstPeerConnection() override { Close(); }
+
+    void CreateOffer() override {
+        if (IsClosed())
+            return;
+        bool makeChannels = false;
+        {
+            std::lock_guard lock(peer->mutex);
+            makeChannels = peer->media.UseDataChannels && !offered;
+            offered = true;
+        }
+        if (makeChannels) {
+            for (const char* label : {"reliable", "unreliable"}) {
+                GstStructure* options =
+                    std::strcmp(label, "reliable") == 0
+                        ? gst_structure_new("options", "ordered", G_TYPE_BOOLEAN, TRUE, nullptr)
+                        : gst_structure_new("options", "ordered", G_TYPE_BOOLEAN, FALSE, "max-retransmits",
+                                            G_TYPE_INT, 0, nullptr);
+                GstWebRTCDataChannel* channel = nullptr;
+                g_signal_emit_by_name(peer->webrtc, "create-data-channel", label, options, &channel);
+                gst_structure_free(options);
+                if (channel) {
+                    peer->WatchChannel(channel);
+                    gst_object_unref(channel);
+                } else {
+                    LogWarning("The media engine could not open a data channel.");
+                }
+            }
+        }
+        peer->SetState(PeerState::Connecting);
+        auto* promise =
+            gst_promise_new_with_change_func(GstMediaEngine::Peer::OnDescriptionCreated, peer->NewWeak(),
+                                             GstMediaEngine::Peer::FreeWeakNotify);
+        g_signal_emit_by_name(peer->webrtc, "create-offer", nullptr, promise);
+    }
+
+    void SetRemoteDescription(const SessionDescription& description) override {
+        if (IsClosed())
+            return;
+        GstSDPMessage* sdp = nullptr;
+        gst_sdp_message_new_from_text(description.Sdp.c_str(), &sdp);
+        if (!sdp || gst_sdp_message_medias_len(sdp) == 0) {
+            if (sdp)
+                gst_sdp_message_free(sdp);
+            LogWarning("The media engine was given a session description it cannot read.");
+            peer->SetState(PeerState::Failed);
+            return;
+        }
+        const bool offer = description.Type == SessionDescription::Kind::Offer;
+        auto* remote =
+            gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER,
+                                               sdp); // takes the message
+        if (offer)
+            peer->SetState(PeerState::Connecting);
+        GstPromise* promise =
+            offer ? gst_promise_new_with_change_func(GstMediaEngine::Peer::OnRemoteOfferSet, peer->NewWeak(),
+                                                     GstMediaEngine::Peer::FreeWeakNotify)
+                  : gst_promise_new();
+        g_signal_emit_by_name(peer->webrtc, "set-remote-description", remote, promise);
+        if (!offer)
+            gst_promise_unref(promise);
+        gst_webrtc_session_description_free(remote);
+    }
+
+    void AddRemoteCandidate(const IceCandidate& candidate) override {
+        if (IsClosed() || candidate.Candidate.empty() || candidate.SdpMLineIndex < 0)
+            return;
+        g_signal_emit_by_name(peer->webrtc, "add-ice-candidate", static_cast<guint>(candidate.SdpMLineIndex),
+                              candidate.Candidate.c_str());
+    }
+
+    bool SendText(std::string_view text, bool reliable) override {
+        GstWebRTCDataChannel* channel = nullptr;
+        {
+            std::lock_guard lock(peer->mutex);
+            if (peer->closed || peer->state != PeerState::Connected)
+                return false;
+            auto found = peer->channels.find(reliable ? "reliable" : "unreliable");
+            if (found == peer->channels.end())
+                found = peer->channels.find("reliable");
+            if (found == peer->channels.end())
+                return false;
+            channel = GST_WEBRTC_DATA_CHANNEL(gst_object_ref(found->second));
+        }
+        std::string copy(text);
+        GError* error = nullptr;
+        const bool sent = gst_webrtc_data_channel_send_string_full(channel, copy.c_str(), &error);
+        if (error) {
+            LogWarning(fmt::format("The media engine could not send a text: {}", error->message));
+            g_error_free(error);
+        }
+        gst_object_unref(channel);
+        return sent;
+    }
+
+    void SetVolume(double volume) override {
+        volume = std::clamp(volume, 0.0, 1.0);
+        std::lock_guard lock(peer->mutex);
+        peer->volume = volume;
+        for (auto* element : peer->volumes)
+            g_object_set(element, "volume", volume, nullptr);
+    }
+
+    void Close() override {
+        GstElement* pipeline = nullptr;
+        std::vector<GstElement*> volumes;
+        std::vector<GstWebRTCDataChannel*> channels;
+        {
+            std::lock_guard lock(peer->mutex);
+            if (peer->closed)
+                return;
+            peer->closed = true;
+            pipeline = std::exchange(peer->pipeline, nullptr);
+            volumes = std::move(peer->volumes);
+            channels = std::move(peer->allChannels);
+            for (auto& [label, channel] : peer->channels)
+                gst_object_unref(channel);
+            peer->channels.clear();
+        }
+        for (auto* channel : channels) {
+            gst_webrtc_data_channel_close(channel);
+            gst_object_unref(channel);
+        }
+        // Not under the lock: stopping joins the streaming threads, which may be waiting for it.
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        for (auto* element : volumes)
+            gst_object_unref(element);
+        gst_object_unref(peer->webrtc);
+        gst_object_unref(pipeline);
+        peer->observer->OnStateChanged(PeerState::Closed);
+    }
+
+private:
+    bool IsClosed() {
+        std::lock_guard lock(peer->mutex);
+        return peer->closed;
+    }
+
+    std::shared_ptr<GstMediaEngine> engine;
+    std::shared_ptr<GstMediaEngine::Peer> peer;
+    bool offered = false;
+};
+
+void EnsureGstreamer() {
+    static const std::string failure = [] {
+        GError* error = nullptr;
+        if (!gst_init_check(nullptr, nullptr, &error)) {
+            std::string why = error ? error->message : "unknown";
+            if (error)
+                g_error_free(error);
+            return "GStreamer could not start: " + why;
+        }
+        for (const char* name :
+             {"webrtcbin", "nicesrc", "opusenc", "opusdec", "vp8enc", "vp8dec", "rtpopuspay", "rtpvp8pay",
+              "rtpopusdepay", "rtpvp8depay", "audiotestsrc", "videotestsrc", "appsink", "volume"}) {
+            GstElementFactory* factory = gst_element_factory_find(name);
+            if (!factory)
+                return fmt::format("The GStreamer element {} is missing.", name);
+            gst_object_unref(factory);
+        }
+        return std::string();
+    }();
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+} // namespace
+
+std::shared_ptr<GstMediaEngine> GstMediaEngine::Create(GstMediaSettings settings) {
+    EnsureGstreamer();
+    return std::shared_ptr<GstMediaEngine>(new GstMediaEngine(std::move(settings)));
+}
+
+void GstMediaEngine::ReportPeak(double peak) {
+    std::lock_guard lock(mutex);
+    output.Peak = std::max(output.Peak, peak);
+    ++output.Buffers;
+}
+
+GstMediaEngine::OutputLevel GstMediaEngine::TakeOutputLevel() {
+    std::lock_guard lock(mutex);
+    return std::exchange(output, OutputLevel{});
+}
+
+void GstMediaEngine::SetSendMute(bool value) {
+    muted = value;
+    std::vector<std::shared_ptr<Peer>> live;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& weak : peers)
+            if (auto p = weak.lock())
+                live.push_back(std::move(p));
+    }
+    for (auto& p : live) {
+        std::lock_guard lock(p->mutex);
+        if (p->closed || !p->pipeline)
+            continue;
+        if (GstElement* send = gst_bin_get_by_name(GST_BIN(p->pipeline), "sendvolume")) {
+            g_object_set(send, "mute", value ? TRUE : FALSE, nullptr);
+            gst_object_unref(send);
+        }
+    }
+}
+
+std::unique_ptr<IPeerConnection>
+GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
+                                     std::shared_ptr<IPeerObserver> observer) {
+    const auto& media = config.Media;
+    std::string launch =
+        fmt::format("webrtcbin name=webrtc bundle-policy=max-bundle latency={} ", settings.LatencyMs);
+    if (media.Audio) {
+        std::string processing;
+        if (media.EchoCancellation.value_or(false) || media.NoiseSuppression.value_or(false)) {
+            if (GstElementFactory* dsp = gst_element_factory_find("webrtcdsp")) {
+                gst_object_unref(dsp);
+                processing = fmt::format("webrtcdsp echo-cancel={} noise-suppression={} ! ",
+                                         media.EchoCancellation.value_or(false),
+                                         media.NoiseSuppression.value_or(false));
+            } else {
+                LogWarning("Echo cancellation and noise suppression are not available; ignored.");
+            }
+        }
+        launch += fmt::format("{} ! audioconvert ! audioresample ! {}volume name=sendvolume mute={} ! "
+                              "audioconvert ! opusenc ! rtpopuspay pt=111 ! {} ! webrtc. ",
+                              settings.AudioSource, processing, muted.load(), AudioCaps);
+    }
+    if (media.Video) {
+        const int width = media.IdealWidth.value_or(settings.Width);
+        const int height = media.IdealHeight.value_or(settings.Height);
+        const int rate = media.IdealFrameRate.value_or(settings.FrameRate);
+        // Slower settings of the encoder fall behind real time on this kind of machine.
+        launch +=
+            fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
+                        "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! rtpvp8pay pt=96 ! {} ! webrtc. ",
+                        settings.VideoSource, width, height, rate, VideoCaps);
+    }
+    GError* error = nullptr;
+    // A pipeline comes back even when a link failed: the error decides.
+    GstElement* pipeline = gst_parse_launch(launch.c_str(), &error);
+    if (error) {
+        std::string why = error->message;
+        g_error_free(error);
+        if (pipeline)
+            gst_object_unref(pipeline);
+        throw std::runtime_error("The media engine could not build a peer connection: " + why);
+    }
+    if (!GST_IS_PIPELINE(pipeline)) {
+        // A peer that sends nothing is webrtcbin alone, which comes back bare.
+        GstElement* bare = pipeline;
+        pipeline = gst_pipeline_new(nullptr);
+        gst_bin_add(GST_BIN(pipeline), bare);
+    }
+
+    auto peer = std::make_shared<Peer>();
+    peer->engine = weak_from_this();
+    peer->observer = std::move(observer);
+    peer->media = media;
+    peer->pipeline = pipeline;
+    peer->webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
+
+    // A spectator sends neither sound nor picture, but hears and sees the others.
+    auto receiveOnly = [&](const char* caps) {
+        GstCaps* parsed = gst_caps_from_string(caps);
+        GstWebRTCRTPTransceiver* transceiver = nullptr;
+        g_signal_emit_by_name(peer->webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY,
+                              parsed, &transceiver);
+        gst_caps_unref(parsed);
+        if (transceiver)
+            gst_object_unref(transceiver);
+    };
+    if (!media.Audio)
+        receiveOnly(AudioCaps);
+    if (!media.Video)
+        receiveOnly(VideoCaps);
+
+    for (const auto& server : config.IceServers) {
+        if (StartsWith(server.Url, "stun:")) {
+            g_object_set(peer->webrtc, "stun-server", StunUrl(server.Url).c_str(), nullptr);
+        } else if (StartsWith(server.Url, "turn:") || StartsWith(server.Url, "turns:")) {
+            gboolean added = FALSE;
+            g_signal_emit_by_name(peer->webrtc, "add-turn-server", TurnUrl(server).c_str(), &added);
+        }
+    }
+    if (!settings.IceAddresses.empty()) {
+        GstWebRTCICE* ice = nullptr;
+        g_object_get(peer->webrtc, "ice-agent", &ice, nullptr);
+        NiceAgent* agent = nullptr;
+        if (ice && g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
+            g_object_get(ice, "agent", &agent, nullptr);
+        if (agent) {
+            // UPnP discovery would hold up gathering on machines without a gateway.
+            g_object_set(agent, "upnp", FALSE, "ice-tcp", FALSE, nullptr);
+            for (const auto& address : settings.IceAddresses) {
+                NiceAddress local;
+                nice_address_init(&local);
+                if (nice_address_set_from_string(&local, address.c_str()))
+                    nice_agent_add_local_address(agent, &local);
+                else
+                    LogWarning(fmt::format("The media engine ignores the ICE address {}.", address));
+            }
+            g_object_unref(agent);
+        }
+        if (ice)
+            gst_object_unref(ice);
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, OnBusMessage, nullptr, nullptr);
+    gst_object_unref(bus);
+
+    peer->Connect(peer->webrtc, "on-negotiation-needed", Peer::OnNegotiationNeeded);
+    peer->Connect(peer->webrtc, "on-ice-candidate", Peer::OnIceCandidate);
+    peer->Connect(peer->webrtc, "notify::connection-state", Peer::OnConnectionState);
+    peer->Connect(peer->webrtc, "pad-added", Peer::OnPadAdded);
+    peer->Connect(peer->webrtc, "on-data-channel", Peer::OnDataChannel);
+
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(peer->webrtc);
+        gst_object_unref(pipeline);
+        peer->closed = true;
+        throw std::runtime_error("The media engine could not start a peer connection.");
+    }
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(peers, [](auto& weak) { return weak.expired(); });
+        peers.push_back(peer);
+    }
+    return std::make_unique<GstPeerConnection>(shared_from_this(), std::move(peer));
+}
+
+} // namespace Call

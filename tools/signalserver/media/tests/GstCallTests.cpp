@@ -1,0 +1,202 @@
+// Calls with the real media engine, over ICE and DTLS on 127.0.0.1, signalling through the
+// local server. Real sockets and codecs run, so these poll the real clock, generously
+// bounded; the logic of the calls is tested on the loopback engine.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "platform/call/CallFactory.h"
+#include "platform/call/GstMediaEngine.h"
+#include "platform/call/WebsocketNetwork.h"
+#include "tools/signalserver/Server.h"
+
+namespace {
+
+using namespace Call;
+using SignalServer::Server;
+
+struct Member {
+    std::shared_ptr<GstMediaEngine> engine;
+    std::unique_ptr<ICall> call;
+    std::vector<CallEventArgs> events;
+    Engine::Connection subscription;
+
+    std::vector<ConnectionId> Accepted() const {
+        std::vector<ConnectionId> out;
+        for (auto& e : events)
+            if (e.Type == CallEventType::CallAccepted)
+                out.push_back(e.ConnectionId);
+        return out;
+    }
+    int Count(CallEventType type) const {
+        int n = 0;
+        for (auto& e : events)
+            n += e.Type == type;
+        return n;
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        for (auto& e : events)
+            if (e.Type == CallEventType::Message)
+                out.push_back(e.Text);
+        return out;
+    }
+    std::shared_ptr<const VideoFrame> LastFrame() const {
+        for (auto e = events.rbegin(); e != events.rend(); ++e)
+            if (e->Type == CallEventType::FrameUpdate && !e->IsLocalFrame)
+                return e->Frame;
+        return nullptr;
+    }
+};
+
+GstMediaSettings LoopbackSettings() {
+    GstMediaSettings settings;
+    settings.IceAddresses = {"127.0.0.1"};
+    settings.Width = 320;
+    settings.Height = 160;
+    return settings;
+}
+
+struct GstCall : ::testing::Test {
+    void SetUp() override { server.Start(); }
+    void TearDown() override {
+        members.clear();
+        server.Stop();
+    }
+
+    Member& Join(const std::string& room, MediaConfig media, GstMediaSettings settings = LoopbackSettings()) {
+        auto& m = *members.emplace_back(std::make_unique<Member>());
+        auto engine = GstMediaEngine::Create(settings);
+        m.engine = engine;
+        CallFactory factory([engine] { return engine; });
+        factory.Initialize({}, {});
+        m.call = factory.CreateCall({server.Url(), true, {}, true, 2},
+                                    std::make_shared<WebsocketNetwork>(server.Url()));
+        m.call->Configure(media);
+        m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) {
+            if (e.Type != CallEventType::ConfigurationComplete)
+                m.events.push_back(e);
+        });
+        m.call->Listen(room);
+        return m;
+    }
+
+    // Pumps every call as the frame loop would until done holds.
+    template <typename F> bool PumpUntil(F&& done, std::chrono::seconds bound = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            for (auto& m : members)
+                if (m->call)
+                    m->call->Update();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    // Measures what reaches the listener's output over at least a tenth of a second of audio
+    // until heard(peak) holds.
+    bool OutputUntil(Member& listener, bool (*holds)(double)) {
+        GstMediaEngine::OutputLevel window;
+        return PumpUntil([&] {
+            auto level = listener.engine->TakeOutputLevel();
+            window.Peak = std::max(window.Peak, level.Peak);
+            window.Buffers += level.Buffers;
+            if (window.Buffers < 10)
+                return false;
+            const bool done = holds(window.Peak);
+            window = {};
+            return done;
+        });
+    }
+
+    Server server;
+    std::vector<std::unique_ptr<Member>> members;
+};
+
+MediaConfig WithData() {
+    MediaConfig media;
+    media.UseDataChannels = true;
+    return media;
+}
+
+TEST_F(GstCall, TwoCallsConnectOverIceTalkOnTheDataChannelAndEndTogether) {
+    auto& a = Join("tour", WithData());
+    auto& b = Join("tour", WithData());
+    ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
+    const ConnectionId aToB = a.Accepted()[0], bToA = b.Accepted()[0];
+
+    // The channel opens a little after the peer connection is up.
+    ASSERT_TRUE(PumpUntil([&] { return a.call->Send("{\"type\":\"GET_PHOTON_ID\"}", true, aToB); }));
+    ASSERT_TRUE(PumpUntil([&] { return b.call->Send("from b", true, bToA); }));
+    ASSERT_TRUE(PumpUntil([&] { return a.Messages().size() == 1 && b.Messages().size() == 1; }));
+    EXPECT_EQ(b.Messages()[0], "{\"type\":\"GET_PHOTON_ID\"}");
+    EXPECT_EQ(a.Messages()[0], "from b");
+
+    b.call->Dispose();
+    ASSERT_TRUE(PumpUntil([&] { return a.Count(CallEventType::CallEnded) == 1; }));
+    EXPECT_EQ(a.events.back().ConnectionId, aToB);
+}
+
+TEST_F(GstCall, WithoutDataChannelsSendReportsThatItDidNotSend) {
+    auto& a = Join("tour", MediaConfig{});
+    auto& b = Join("tour", MediaConfig{});
+    ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
+    EXPECT_FALSE(a.call->Send("text", true, a.Accepted()[0]));
+}
+
+TEST_F(GstCall, AKnownPictureArrivesAsAnI420FrameOfItsSize) {
+    auto sender = LoopbackSettings();
+    // Solid red (ARGB): in I420, Y about 81, U about 90, V about 240.
+    sender.VideoSource = "videotestsrc is-live=true pattern=solid-color foreground-color=0xffff0000";
+    MediaConfig spectator;
+    spectator.Audio = false;
+    spectator.Video = false;
+    auto& a = Join("tour", MediaConfig{}, sender);
+    auto& b = Join("tour", spectator);
+    ASSERT_TRUE(PumpUntil([&] { return b.LastFrame() != nullptr; }));
+    auto frame = b.LastFrame();
+    ASSERT_EQ(frame->Width, 320);
+    ASSERT_EQ(frame->Height, 160);
+    EXPECT_EQ(frame->Format, FramePixelFormat::I420p);
+    ASSERT_EQ(frame->Buffer.size(), 320u * 160u * 3u / 2u);
+    const std::size_t y = 0, u = 320 * 160, v = u + 160 * 80;
+    const std::size_t middle = 80 * 320 + 160, middleChroma = 40 * 160 + 80;
+    EXPECT_NEAR(frame->Buffer[y + middle], 81, 12);
+    EXPECT_NEAR(frame->Buffer[u + middleChroma], 90, 12);
+    EXPECT_NEAR(frame->Buffer[v + middleChroma], 240, 12);
+    // The spectator sent no picture.
+    EXPECT_EQ(a.LastFrame(), nullptr);
+}
+
+TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
+    auto speaker = LoopbackSettings();
+    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+    MediaConfig audioOnly;
+    audioOnly.Video = false;
+    auto& a = Join("tour", audioOnly, speaker);
+    auto& b = Join("tour", audioOnly);
+    ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
+    const ConnectionId bToA = b.Accepted()[0];
+    auto heard = [](double peak) { return peak > 0.1; };
+    auto silent = [](double peak) { return peak < 0.01; };
+
+    EXPECT_TRUE(OutputUntil(b, heard));
+    b.call->SetVolume(0, bToA);
+    EXPECT_TRUE(OutputUntil(b, silent));
+    b.call->SetVolume(1, bToA);
+    EXPECT_TRUE(OutputUntil(b, heard));
+    a.call->SetMute(true);
+    EXPECT_TRUE(OutputUntil(b, silent));
+    // B's own microphone is silent: A hears nothing of it.
+    EXPECT_TRUE(OutputUntil(a, silent));
+}
+
+} // namespace
+
+// GLib keeps a few one-time allocations (its type system, thread pools) until the process
+// ends; LeakSanitizer sees only GLib's own frames in them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
