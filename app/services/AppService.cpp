@@ -1,6 +1,7 @@
 #include "app/services/AppService.h"
 
 #include <chrono>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -140,10 +141,13 @@ Engine::Task<bool> ConnectivityCheckProvider::IsConnectedToInternetAsync() {
         // The engine's request follows redirects: a join page that moved is
         // still an answer from the internet.
         request.followRedirects = true;
-        // The network thread drops the request at the same limit (zero: none).
+        // The network thread drops the request at the same limit; without one of
+        // its own the check takes the client's time-out, so no request is left
+        // open for good. The client's body cap bounds what the page may send.
         const bool timed = timeoutSeconds > 0;
-        request.timeout =
-            std::chrono::milliseconds(timed ? static_cast<long long>(timeoutSeconds * 1000) : 0);
+        if (timed)
+            request.timeout =
+                std::chrono::milliseconds(static_cast<long long>(std::ceil(timeoutSeconds * 1000)));
         auto pending = Net::HttpClient::Default().SendAsync(std::move(request));
         // Polled once a frame; the time-out runs on the engine clock, so a
         // check that hangs gives up even while the network thread waits.

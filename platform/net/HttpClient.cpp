@@ -104,7 +104,8 @@ HttpError MapError(CURLcode code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
+    case CURLE_RECV_ERROR:   // a malformed answer is told apart in MapFailure
+    case CURLE_PARTIAL_FILE: // the connection dropped before the body was whole
     case CURLE_GOT_NOTHING:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -121,6 +122,14 @@ HttpError MapError(CURLcode code) {
         // Unsupported scheme on a redirect, too many redirects, malformed answers.
         return HttpError::Protocol;
     }
+}
+
+// libcurl reports a body it cannot decode (bad chunk sizes or framing) with the
+// same code as a failed read from the socket; its message names the cause.
+HttpError MapFailure(CURLcode code, const char* message) {
+    if (code == CURLE_RECV_ERROR && message && std::strstr(message, "chunk"))
+        return HttpError::Protocol;
+    return MapError(code);
 }
 
 long Milliseconds(std::chrono::milliseconds ms) {
@@ -334,7 +343,12 @@ struct HttpClient::Impl {
         }
         op->easy = easy;
         auto connectTimeout = req.connectTimeout.value_or(settings.connectTimeout);
-        auto timeout = req.timeout.value_or(settings.timeout);
+        // A request always ends: zero (or less) takes the client's time-out, and a
+        // client set to zero the built-in one, never libcurl's "wait forever".
+        auto timeout = req.timeout && req.timeout->count() > 0 ? *req.timeout : settings.timeout;
+        if (timeout.count() <= 0)
+            timeout = HttpClientSettings{}.timeout;
+        const std::size_t maxBytes = req.maxResponseBytes.value_or(settings.maxResponseBytes);
         bool ok = true;
         auto set = [&](CURLoption option, auto value) {
             ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -363,12 +377,11 @@ struct HttpClient::Impl {
             set(CURLOPT_USERNAME, req.awsSigV4->accessKeyId.c_str());
             set(CURLOPT_PASSWORD, req.awsSigV4->secretAccessKey.c_str());
         }
-        if (req.maxResponseBytes) {
-            op->maxBytes = *req.maxResponseBytes;
-            auto limit = static_cast<curl_off_t>(
-                std::min<std::size_t>(*req.maxResponseBytes, std::numeric_limits<curl_off_t>::max()));
-            set(CURLOPT_MAXFILESIZE_LARGE, limit);
-        }
+        // Every body is capped: a server (or an address from a record) cannot make
+        // the client hold gigabytes.
+        op->maxBytes = maxBytes;
+        set(CURLOPT_MAXFILESIZE_LARGE,
+            static_cast<curl_off_t>(std::min<std::size_t>(maxBytes, std::numeric_limits<curl_off_t>::max())));
 
         bool sendsBody = false;
         if (req.method == "GET" && req.body.empty()) {
@@ -419,7 +432,7 @@ struct HttpClient::Impl {
         curl_easy_getinfo(op->easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(multi, op->easy);
         op->response.status = static_cast<int>(status);
-        op->response.error = op->tooLarge ? HttpError::TooLarge : MapError(code);
+        op->response.error = op->tooLarge ? HttpError::TooLarge : MapFailure(code, op->errorBuffer);
         if (op->response.error != HttpError::None) {
             op->response.errorMessage = op->errorBuffer[0] ? op->errorBuffer : curl_easy_strerror(code);
             op->response.body.Reset();

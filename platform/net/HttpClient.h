@@ -71,10 +71,12 @@ struct HttpRequest {
     std::string url;            // absolute http:// or https:// address
     HttpHeaders headers;        // sent in this order, names and values exactly as given
     std::string body;           // raw bytes (may hold NULs); sent when non-empty, or always for POST and PUT
-    // Time-outs of this request; unset takes the client's settings, zero means none.
+    // Time-outs of this request; unset takes the client's settings. A whole-request
+    // time-out of zero takes them too: no request waits forever.
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> timeout;
-    // A longer body ends the request with HttpError::TooLarge.
+    // A longer body ends the request with HttpError::TooLarge; unset takes the
+    // client's cap.
     std::optional<std::size_t> maxResponseBytes;
     // Redirects (to http and https only) are followed only when asked for.
     bool followRedirects = false;
@@ -99,12 +101,16 @@ struct HttpResponse {
 
 struct HttpClientSettings {
     std::chrono::milliseconds connectTimeout{10000};
+    // Zero takes the built-in 30 s.
     std::chrono::milliseconds timeout{30000};
     long maxRedirects = 10;
     // PEM file of certificates trusted in addition to the system's roots, for
     // local servers with a self-made certificate. Default() takes it from the
     // environment variable CORVANE_CA_FILE.
     std::string caFile{};
+    // The body cap of requests that set none: database answers and pictures stay
+    // far below it.
+    std::size_t maxResponseBytes = std::size_t{32} * 1024 * 1024;
 };
 
 class HttpClient {

@@ -47,6 +47,51 @@ private:
     int fd = -1;
 };
 
+// One connection on a loopback port, answered with the given bytes exactly as
+// they stand (whatever HTTP they break) once the request head has arrived, then
+// closed.
+class RawAnswer {
+public:
+    explicit RawAnswer(std::string answer) {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 1) != 0)
+            throw std::runtime_error("cannot listen on a loopback socket");
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this, answer = std::move(answer)] {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            std::string head;
+            char buffer[1024];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                head.append(buffer, static_cast<std::size_t>(n));
+            }
+            (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::shutdown(connection, SHUT_RDWR);
+            ::close(connection);
+        });
+    }
+    ~RawAnswer() {
+        ::shutdown(listener, SHUT_RDWR); // ends an accept that never got a connection
+        thread.join();
+        ::close(listener);
+    }
+    int port = 0;
+
+private:
+    int listener = -1;
+    std::thread thread;
+};
+
 // Members in this order: the client goes first, so its cancellations still
 // reach a live runtime, and the server outlives both.
 class HttpClientTest : public ::testing::Test {
@@ -148,7 +193,11 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOut) {
     HttpRequest own = Get("/silent");
     own.timeout = 300ms;
     HttpClient shortClient(Net::HttpClientSettings{10000ms, 300ms, 10});
-    for (auto [request, via] : {std::pair{own, &client}, std::pair{Get("/silent"), &shortClient}}) {
+    // A time-out of zero is no "wait forever": it takes the client's.
+    HttpRequest zero = Get("/silent");
+    zero.timeout = 0ms;
+    for (auto [request, via] :
+         {std::pair{own, &client}, std::pair{Get("/silent"), &shortClient}, std::pair{zero, &shortClient}}) {
         auto response = Send(request, via);
         EXPECT_EQ(response.error, HttpError::Timeout) << response.errorMessage;
         EXPECT_FALSE(response.IsSuccess());
@@ -216,6 +265,55 @@ TEST_F(HttpClientTest, BodyBeyondTheLimitIsTooLarge) {
 
     request.maxResponseBytes = 5000;
     EXPECT_EQ(Send(request).body.size(), 5000u);
+}
+
+TEST_F(HttpClientTest, EveryRequestIsCappedByTheClientUnlessItSetsItsOwnCap) {
+    EXPECT_GT(Net::HttpClientSettings{}.maxResponseBytes, 0u);
+    EXPECT_LE(Net::HttpClientSettings{}.maxResponseBytes, std::size_t{32} * 1024 * 1024)
+        << "database bodies and pictures stay far below the default cap";
+    server.Script("GET", "/big", 200, std::string(5000, 'x'));
+    Net::HttpClientSettings settings;
+    settings.maxResponseBytes = 4096;
+    HttpClient capped(settings);
+    auto response = Send(Get("/big"), &capped);
+    EXPECT_EQ(response.error, HttpError::TooLarge) << response.errorMessage;
+    EXPECT_TRUE(response.body.empty());
+    auto own = Get("/big");
+    own.maxResponseBytes = 8192;
+    EXPECT_EQ(Send(own, &capped).body.size(), 5000u) << "a request's own cap wins";
+}
+
+TEST_F(HttpClientTest, BrokenAnswersAreProtocolErrorsAndDroppedOnesConnectionFailures) {
+    struct Case {
+        const char* what;
+        std::string answer; // the bytes the server sends before it closes
+        HttpError error;
+    };
+    const std::vector<Case> cases = {
+        {"a chunk size that is no hex number",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nZZ\r\nhello\r\n0\r\n\r\n",
+         HttpError::Protocol},
+        {"a chunk without its line end",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXX0\r\n\r\n", HttpError::Protocol},
+        {"no status line", "HELLO THERE\r\n\r\n", HttpError::Protocol},
+        {"a body cut short by a closed connection", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc",
+         HttpError::ConnectionFailed},
+        {"a chunked body cut short by a closed connection",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", HttpError::ConnectionFailed},
+        {"a whole chunked body",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", HttpError::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawAnswer raw(c.answer);
+        HttpRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(raw.port) + "/records";
+        auto response = Send(request);
+        EXPECT_EQ(Net::HttpErrorName(response.error), Net::HttpErrorName(c.error)) << response.errorMessage;
+        if (c.error == HttpError::None) {
+            EXPECT_EQ(response.body.size(), 5u);
+        }
+    }
 }
 
 TEST_F(HttpClientTest, ShutdownCancelsPendingAndLaterRequests) {
