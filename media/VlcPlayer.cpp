@@ -10,6 +10,7 @@
 #include "media/BitmapFormat.h"
 #include "media/core/Dispatcher.h"
 #include "media/core/NuvokConfig.h"
+#include "platform/engine/AudioEngine.h"
 #include "platform/engine/Debug.h"
 #include "platform/vlc/VideoSink.h"
 
@@ -295,7 +296,7 @@ void VlcPlayer::CreateVlcPlayer() {
         throw std::runtime_error("cannot create vlc");
     }
     if (processAudio) {
-        audio.SetOutputRate(outputSampleRate.load());
+        audio.SetOutputRate(Engine::AudioSettings::outputSampleRate());
         Vlc::AudioCallbacks callbacks;
         callbacks.setup = &OnAudioSetup;
         callbacks.cleanup = &OnAudioCleanup;

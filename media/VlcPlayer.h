@@ -68,8 +68,6 @@ public:
 
     // The player enabled last.
     static VlcPlayer* Instance() { return instance; }
-    // The engine's audio output rate, read when a player creates its instance.
-    static void SetOutputSampleRate(int rate) { outputSampleRate.store(rate); }
 
     // False (and nothing changes) while playing or for a null url. Throws
     // std::runtime_error "cannot create vlc" when the library cannot start.
@@ -163,7 +161,6 @@ private:
     template <typename F> static void WithPlayer(void* data, F fn);
 
     static inline VlcPlayer* instance = nullptr;
-    static inline std::atomic<int> outputSampleRate{48000};
     static std::shared_mutex& RefsMutex();
     static std::unordered_map<int, VlcPlayer*>& m_refs();
 

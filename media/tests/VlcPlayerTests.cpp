@@ -8,6 +8,8 @@
 #include "media/VlcPlayer.h"
 #include "media/core/Dispatcher.h"
 #include "media/core/NuvokConfig.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/AudioEngine.h"
 #include "platform/engine/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
@@ -177,9 +179,8 @@ TEST_F(VlcPlayerTest, ANullUrlPlaysNothing) {
 }
 
 TEST_F(VlcPlayerTest, DecodedSoundReachesThePcmBufferInOrder) {
-    constexpr int rate = 48000;
+    const int rate = Engine::AudioSettings::outputSampleRate();
     constexpr int step = 7;
-    VlcPlayer::SetOutputSampleRate(rate);
     player->processAudio = true;
     auto file = folder.WriteWavRamp("ramp.wav", rate, rate * 2, step);
     std::vector<std::chrono::milliseconds> lengths;
@@ -189,23 +190,29 @@ TEST_F(VlcPlayerTest, DecodedSoundReachesThePcmBufferInOrder) {
     EXPECT_EQ(player->GetPCMData(silence, 0, TAudioChannels::Both), 0); // nothing set up yet
 
     ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
-    // The engine's audio thread: pulls blocks until it has read a run of ramp samples.
-    std::atomic<bool> stop{false};
+    // A streaming source reads the player's buffer on the engine's audio
+    // thread; here a thread of the test renders the engine's blocks by hand.
     std::vector<float> got;
+    std::int64_t index = std::numeric_limits<std::int64_t>::min();
+    auto* source = object->AddComponent<Engine::AudioSource>();
+    source->SetReader([&, p = player](std::span<float> block, int) {
+        std::fill(block.begin(), block.end(), 0.0f);
+        const auto next = p->GetPCMData(block, index, TAudioChannels::Both);
+        if (next > index && index != std::numeric_limits<std::int64_t>::min()) {
+            const auto n = static_cast<std::size_t>((next - std::max<std::int64_t>(index, 0)) / 2);
+            for (std::size_t i = 0; i < n && i < block.size(); ++i)
+                got.push_back(block[i]);
+        }
+        if (next != 0)
+            index = next;
+    });
+    source->Play();
+    auto& engine = driver.runtime().Audio();
     std::thread audio([&] {
-        std::vector<float> block(512);
-        std::int64_t index = std::numeric_limits<std::int64_t>::min();
+        std::vector<float> out(static_cast<std::size_t>(engine.blockFrames() * engine.channels()));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!stop.load() && got.size() < 4096 && std::chrono::steady_clock::now() < until) {
-            std::fill(block.begin(), block.end(), 0.0f);
-            const auto next = player->GetPCMData(block, index, TAudioChannels::Both);
-            if (next > index && index != std::numeric_limits<std::int64_t>::min()) {
-                const auto n = static_cast<std::size_t>((next - std::max<std::int64_t>(index, 0)) / 2);
-                for (std::size_t i = 0; i < n && i < block.size(); ++i)
-                    got.push_back(block[i]);
-            }
-            if (next != 0)
-                index = next;
+        while (got.size() < 4096 && std::chrono::steady_clock::now() < until) {
+            engine.Render(out);
             std::this_thread::yield();
         }
     });
@@ -234,7 +241,6 @@ TEST_F(VlcPlayerTest, DecodedSoundReachesThePcmBufferInOrder) {
     ASSERT_TRUE(player->playbackTime().has_value());
     EXPECT_NEAR(static_cast<double>(player->playbackTime()->count()),
                 static_cast<double>(lengths.back().count()) / 2.0, 1.0);
-    stop = true;
 }
 
 } // namespace
