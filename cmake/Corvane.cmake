@@ -42,7 +42,7 @@ endif()
 set(CORVANE_THREADED_TESTS
     platform_engine_tests platform_net_tests data_tests media_tests
     platform_room_tests platform_call_tests signalserver_tests
-    platform_vlc_tests capture_tests objectstore_tests)
+    platform_vlc_tests capture_tests objectstore_tests live_tests)
 add_custom_target(threaded_tests)
 
 # corvane_library(NAME [DIRS folders...] [DEPS targets...] [EXCLUDE regexes...])

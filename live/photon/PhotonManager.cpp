@@ -1,0 +1,455 @@
+#include "live/photon/PhotonManager.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "app/auth/IAuthenticationService.h"
+#include "app/auth/IAvatarService.h"
+#include "app/core/LogTags.h"
+#include "app/sessions/interfaces/ISessionService.h"
+#include "data/models/CorvaneSession.h"
+#include "data/models/TourConfig.h"
+#include "live/photon/ConstantsPhotonEventCode.h"
+#include "live/photon/PhotonManagerPhotonEvents.h"
+#include "live/photon/PhotonPlayerProperties.h"
+#include "live/photon/PhotonRoomProperties.h"
+#include "live/photon/RecordingAvatarLocator.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Runtime.h"
+#include "platform/framework/ServiceRegistry.h"
+
+namespace Corvane::Photon {
+
+namespace {
+
+PhotonClientSettings& Settings() {
+    static PhotonClientSettings settings;
+    return settings;
+}
+
+bool ValidPort(std::int32_t port) {
+    return port >= 1 && port <= 65535;
+}
+
+template <typename I> I* Lookup() {
+    auto* registry = Framework::ServiceRegistry::Instance();
+    return registry ? registry->TryGetService<I>() : nullptr;
+}
+
+} // namespace
+
+PhotonManager::PhotonManager() = default;
+PhotonManager::~PhotonManager() = default;
+
+void PhotonManager::SetClientSettings(PhotonClientSettings settings) {
+    Settings() = std::move(settings);
+}
+
+const PhotonClientSettings& PhotonManager::ClientSettings() {
+    return Settings();
+}
+
+void PhotonManager::Awake() {
+    SingletonComponent::Awake();
+    if (Instance() != this)
+        return;
+    sessionService = Lookup<Sessions::ISessionService>();
+    authenticationService = Lookup<IAuthenticationService>();
+    avatarService = Lookup<Avatars::IAvatarService>();
+    if (!gameObject()->GetComponent<PhotonManagerPhotonEvents>())
+        gameObject()->AddComponent<PhotonManagerPhotonEvents>();
+
+    client = std::make_unique<Room::RoomClient>();
+    auto& c = *client;
+    subscriptions.push_back(c.Connected.Subscribe([this] { Avatars().DestroyAll(); }));
+    subscriptions.push_back(c.Disconnected.Subscribe(
+        [this](Room::DisconnectCause, const std::string&) { Avatars().DestroyAll(); }));
+    subscriptions.push_back(c.CreatedRoom.Subscribe([this] { Avatars().DestroyAll(); }));
+    subscriptions.push_back(c.ConnectedToMaster.Subscribe([this] {
+        if (const auto* id = CurrentSessionId())
+            client->JoinRoom(*id);
+        Avatars().DestroyAll();
+    }));
+    subscriptions.push_back(c.JoinRoomFailed.Subscribe(
+        [this](int code, const std::string& message) { OnJoinRoomFailed(code, message); }));
+    subscriptions.push_back(c.JoinedRoom.Subscribe([this] { OnJoinedRoom(); }));
+    subscriptions.push_back(c.PlayerEnteredRoom.Subscribe([this](const Room::Player& player) {
+        Avatars().GetOrCreate(player.ActorNumber());
+        BroadcastLocalAvatarNow();
+        BroadcastClientPlatformNow();
+    }));
+    subscriptions.push_back(c.PlayerLeftRoom.Subscribe(
+        [this](const Room::Player& player) { Avatars().DestroyAvatarIfExists(player.ActorNumber()); }));
+    subscriptions.push_back(c.RoomPropertiesUpdate.Subscribe([this](const Room::RoomValueMap& changes) {
+        if (auto* properties = Properties())
+            properties->OnRoomPropertiesUpdate(changes);
+    }));
+    subscriptions.push_back(c.RpcReceived.Subscribe([this](const Room::RpcCall& call) { OnRpc(call); }));
+    subscriptions.push_back(
+        c.EventReceived.Subscribe([this](const Room::EventData& data) { EventReceived(data); }));
+}
+
+void PhotonManager::Update() {
+    if (client)
+        client->Service();
+}
+
+void PhotonManager::OnDestroy() {
+    ++connectEpoch;
+    subscriptions.clear();
+    if (client)
+        client->Disconnect();
+    client.reset();
+    SingletonComponent::OnDestroy();
+}
+
+INuvokAvatarLocator& PhotonManager::Avatars() {
+    if (avatarLocator)
+        return *avatarLocator;
+    if (!standInLocator)
+        standInLocator = std::make_unique<RecordingAvatarLocator>();
+    return *standInLocator;
+}
+
+IPhotonRoomProperties* PhotonManager::RoomProperties() const {
+    return Properties();
+}
+
+PhotonRoomProperties* PhotonManager::Properties() const {
+    return roomProperties.Get();
+}
+
+const std::string* PhotonManager::CurrentSessionId() const {
+    if (!sessionService)
+        return nullptr;
+    auto session = sessionService->CurrentSession();
+    if (!session || !session->Id)
+        return nullptr;
+    // The session outlives this call: the service holds it.
+    return &*session->Id;
+}
+
+bool PhotonManager::IsConnected() const {
+    if (!client || !client->IsConnectedAndReady() || !client->InRoom())
+        return false;
+    const auto* id = CurrentSessionId();
+    return id && client->CurrentRoom()->Name() == *id;
+}
+
+std::int32_t PhotonManager::LocalActorNumber() const {
+    if (!client || !client->InRoom())
+        return 0;
+    auto local = client->LocalPlayer();
+    return local ? local->ActorNumber() : 0;
+}
+
+std::string PhotonManager::RemoveProtocolPrefix(std::string_view address) {
+    const auto at = address.find("://");
+    if (at == std::string_view::npos)
+        return std::string(address);
+    return std::string(address.substr(at + 3));
+}
+
+Engine::Task<bool> PhotonManager::ConnectAsync() {
+    if (IsConnected()) {
+        Engine::Debug::Log("Attempted to connect, while already connected.");
+        co_return true;
+    }
+    Engine::Ref<PhotonManager> self = this;
+    bool result = false;
+    bool nested = false;
+    try {
+        isConnecting = true;
+        connectingStartTime = Engine::Time::time();
+        const auto* id = CurrentSessionId();
+        if (client->IsConnectedAndReady() && !client->InRoom() && id) {
+            client->JoinRoom(*id);
+        } else {
+            co_await ConnectToServerAsync();
+            if (!self)
+                co_return false;
+        }
+        co_await AwaitConnectionTimeout();
+        if (!self)
+            co_return false;
+        if (IsConnected() || currentTryConnectCount > 1) {
+            result = IsConnected();
+        } else {
+            nested = true;
+        }
+    } catch (const std::exception& e) {
+        // A wait cancelled because the scene went: nothing left to report to.
+        if (!self)
+            co_return false;
+        Engine::Debug::LogError("PhotonManager | Unknown exception while connecting.");
+        Engine::Debug::LogException(e);
+        result = false;
+    }
+    if (nested) {
+        result = co_await ConnectAsync();
+        if (!self)
+            co_return false;
+    }
+    isConnecting = false;
+    co_return result;
+}
+
+Engine::Task<void> PhotonManager::ConnectToServerAsync() {
+    Engine::Ref<PhotonManager> self = this;
+    if (client->State() != Room::ClientState::Disconnected) {
+        client->Disconnect();
+        while (self && client->State() == Room::ClientState::Disconnecting)
+            co_await Engine::NextFrame();
+        if (!self)
+            co_return;
+    }
+    ++currentTryConnectCount;
+    auto session = sessionService ? sessionService->CurrentSession() : nullptr;
+    auto config = session && session->Tour ? session->Tour->ServerConfiguration : nullptr;
+    if (!config) {
+        // The caller's wait runs into the short time-out rather than an undefined one.
+        configuredProtocol = Room::ConnectionProtocol::Udp;
+        Engine::Debug::LogError(fmt::format("Server configuration not found for session {0}.",
+                                            session && session->SessionCode ? *session->SessionCode : ""));
+        co_return;
+    }
+    // A port the database could not read comes as 0: no UDP, as -1 says.
+    const bool udp =
+        config->PhotonUdpPort != -1 && ValidPort(config->PhotonUdpPort) && currentTryConnectCount == 1;
+    const auto protocol = udp ? Room::ConnectionProtocol::Udp : Room::ConnectionProtocol::WebSocketSecure;
+    if (!ConfigurePhotonNetwork(protocol, *config))
+        co_return;
+    if (!client->ConnectUsingSettings(pendingSettings))
+        Engine::Debug::LogError(fmt::format("PhotonManager could not connect to {0}:{1}.",
+                                            pendingSettings.server, pendingSettings.port));
+}
+
+bool PhotonManager::ConfigurePhotonNetwork(Room::ConnectionProtocol protocol,
+                                           const Core::Models::TourConfig& config) {
+    configuredProtocol = protocol;
+    if (protocol == Room::ConnectionProtocol::WebSocketSecure && !ValidPort(config.PhotonWssPort)) {
+        // Waits the short time-out: nothing is connecting.
+        configuredProtocol = Room::ConnectionProtocol::Udp;
+        Engine::Debug::LogError(
+            fmt::format("Server configuration {0} has no valid secure WebSocket port ({1}).",
+                        config.ConfigName.value_or(config.Id.value_or("")), config.PhotonWssPort));
+        return false;
+    }
+    Room::AppSettings settings;
+    settings.protocol = protocol;
+    settings.appIdRealtime = config.PhotonAppId.value_or("");
+    settings.server = RemoveProtocolPrefix(config.PhotonServerURL.value_or(""));
+    settings.port = protocol == Room::ConnectionProtocol::Udp ? config.PhotonUdpPort : config.PhotonWssPort;
+    settings.fixedRegion = config.PhotonRegion.value_or("");
+    settings.useNameServer = true;
+    settings.authUserId = authenticationService ? authenticationService->UserId() : std::string();
+    settings.caFile = Settings().caFile;
+    pendingSettings = std::move(settings);
+    return true;
+}
+
+Engine::Task<void> PhotonManager::AwaitConnectionTimeout() {
+    Engine::Ref<PhotonManager> self = this;
+    const std::uint64_t epoch = connectEpoch;
+    const double timeout = configuredProtocol == Room::ConnectionProtocol::Udp ? udpConnectTimeoutDuration
+                                                                               : wssConnectTimeoutDuration;
+    while (self && isConnecting && epoch == connectEpoch) {
+        co_await Engine::NextFrame();
+        if (!self || IsConnected() || Engine::Time::time() - connectingStartTime > timeout)
+            break;
+    }
+}
+
+Engine::Task<bool> PhotonManager::ReconnectAsync() {
+    if (IsConnected()) {
+        Engine::Debug::Log("Attempted to reconnect, while already connected.");
+        co_return true;
+    }
+    Engine::Ref<PhotonManager> self = this;
+    const auto session = sessionService ? sessionService->CurrentSession() : nullptr;
+    const std::uint64_t epoch = connectEpoch;
+    bool fallBack = true;
+    bool result = false;
+    bool nested = false;
+    if (!rejoinIsBlocked) {
+        bool accepted = false;
+        const auto* id = CurrentSessionId();
+        if (client->IsConnectedAndReady() && !client->InRoom())
+            accepted = id && client->RejoinRoom(*id);
+        else
+            accepted = client->ReconnectAndRejoin();
+        if (accepted) {
+            fallBack = false;
+            try {
+                isConnecting = true;
+                connectingStartTime = Engine::Time::time();
+                co_await AwaitConnectionTimeout();
+                if (!self)
+                    co_return false;
+                if (IsConnected() || currentTryConnectCount > 1)
+                    result = IsConnected();
+                else
+                    nested = true;
+            } catch (const std::exception& e) {
+                if (!self)
+                    co_return false;
+                Engine::Debug::LogError("PhotonManager | Unknown exception while reconnecting.");
+                Engine::Debug::LogException(e);
+                fallBack = true;
+            }
+            isConnecting = false;
+        }
+    }
+    if (nested) {
+        // Another try only while the same session runs and nobody disconnected
+        // us; the watchdog's overall limit bounds the rest.
+        const auto now = sessionService ? sessionService->CurrentSession() : nullptr;
+        if (!now || now != session || epoch != connectEpoch)
+            co_return false;
+        co_return co_await ReconnectAsync();
+    }
+    // A session left meanwhile has no room to go back to.
+    if (!sessionService || !sessionService->CurrentSession() || sessionService->CurrentSession() != session)
+        co_return false;
+    if (fallBack)
+        co_return co_await ConnectAsync();
+    co_return result;
+}
+
+void PhotonManager::Disconnect() {
+    ++connectEpoch;
+    if (client)
+        client->Disconnect();
+}
+
+void PhotonManager::OnJoinRoomFailed(int, const std::string& message) {
+    if (message == roomDoesNotExistMessage) {
+        CreateRoomForSession();
+    } else if (message == rejoinPlayerTtlExpiredMessage || message == playerDoesNotExistMessage) {
+        rejoinIsBlocked = true;
+    } else {
+        Engine::Debug::LogError("Join room failed due to unknown reason. Please handle reason: " + message);
+    }
+}
+
+void PhotonManager::CreateRoomForSession() {
+    const auto* id = CurrentSessionId();
+    if (!id)
+        return;
+    Room::RoomOptions options;
+    options.maxPlayers = sessionService->MaxPlayersInRoom();
+    options.publishUserId = true;
+    options.playerTtl = roomAndPlayerTimeToLive;
+    options.emptyRoomTtl = roomAndPlayerTimeToLive;
+    client->CreateRoom(*id, options);
+}
+
+void PhotonManager::OnJoinedRoom() {
+    rejoinIsBlocked = false;
+    BroadcastLocalAvatarNow();
+    BroadcastClientPlatformNow();
+    if (auto local = client->LocalPlayer())
+        PhotonPlayerProperties::SetPlayerInSession(*client, *local, true);
+}
+
+bool PhotonManager::TryFindPlayerByActorNumber(std::int32_t actorNumber,
+                                               std::shared_ptr<Room::Player>& player) {
+    player.reset();
+    auto* self = Instance();
+    if (!self || !self->client || !self->client->CurrentRoom())
+        return false;
+    for (const auto& p : self->client->CurrentRoom()->Players())
+        if (p && p->ActorNumber() == actorNumber) {
+            player = p;
+            return true;
+        }
+    return false;
+}
+
+void PhotonManager::BroadcastLocalAvatar() {
+    if (auto* self = Instance())
+        self->BroadcastLocalAvatarNow();
+}
+
+void PhotonManager::BroadcastClientPlatform() {
+    if (auto* self = Instance())
+        self->BroadcastClientPlatformNow();
+}
+
+void PhotonManager::BroadcastLocalAvatarNow() {
+    auto* properties = Properties();
+    if (properties) {
+        properties->UpdateRoomProperties();
+        if (!properties->IsInRightPhotonPropertyRoomName())
+            return;
+    }
+    if (!client || !client->InRoom())
+        return;
+    auto avatar = Avatars().LocalAvatar(LocalActorNumber());
+    if (!avatar)
+        return;
+    const std::string avatarUrl = avatarService ? avatarService->AvatarUrl() : std::string();
+    const std::string username = authenticationService ? authenticationService->Username() : std::string();
+    client->Rpc(
+        "onAvatar", Room::RpcTarget::All(),
+        {Room::RoomValue(0), Room::RoomValue(static_cast<std::int32_t>(avatar->type)), Room::RoomValue(0),
+         Room::RoomValue(std::vector<float>{avatar->position.x, avatar->position.y, avatar->position.z}),
+         Room::RoomValue(avatarUrl), Room::RoomValue(username), Room::RoomValue(-1)});
+    Room::RoomValueMap data{{"avatarURL", Room::RoomValue(avatarUrl)}};
+    client->RaiseEvent(ConstantsPhotonEventCode::Event_SYNC_MESSAGE,
+                       Room::RoomValue(Room::RoomValueMap{{"data", Room::RoomValue(std::move(data))}}),
+                       {Room::EventReceivers::All, false});
+}
+
+void PhotonManager::BroadcastClientPlatformNow() {
+    if (!client || !client->InRoom())
+        return;
+    client->Rpc("onAvatarPlatform", Room::RpcTarget::All(),
+                {Room::RoomValue(static_cast<std::int32_t>(Settings().clientPlatform))});
+}
+
+namespace {
+
+std::optional<std::int32_t> IntArg(const Room::RoomValueArray& args, std::size_t index) {
+    if (index >= args.size())
+        return std::nullopt;
+    if (const auto* v = args[index].Get<std::int32_t>())
+        return *v;
+    return std::nullopt;
+}
+
+std::string TextArg(const Room::RoomValueArray& args, std::size_t index) {
+    if (index >= args.size())
+        return {};
+    if (const auto* v = args[index].Get<std::string>())
+        return *v;
+    return {};
+}
+
+} // namespace
+
+void PhotonManager::OnRpc(const Room::RpcCall& call) {
+    using Nuvok::VirtualTour::LogTags;
+    if (call.method == "onAvatar") {
+        auto type = IntArg(call.args, 1);
+        if (!type || call.args.size() < 6) {
+            Engine::Debug::LogError(fmt::format("{0} onAvatar from {1} ignored: malformed arguments.",
+                                                LogTags::TAG_PHOTON, call.sender));
+            return;
+        }
+        Avatars().GetOrCreate(call.sender);
+        Avatars().OnAvatarUpdated(call.sender, *type, TextArg(call.args, 4), TextArg(call.args, 5));
+    } else if (call.method == "onAvatarPlatform") {
+        if (auto platform = IntArg(call.args, 0))
+            Avatars().SetClientPlatform(call.sender, *platform);
+    } else if (call.method == "disconnectRPC") {
+        Engine::Debug::Log(LogTags::TAG_PHOTON + " disconnectRPC");
+        Engine::Debug::Log(
+            fmt::format("{0} disconnectRPC sent by actor {1}", LogTags::TAG_PHOTON, call.sender));
+        if (client)
+            client->Disconnect();
+    }
+}
+
+} // namespace Corvane::Photon

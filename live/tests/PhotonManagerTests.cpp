@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "LiveFixture.h"
+#include "live/photon/PhotonManager.h"
+#include "platform/engine/Task.h"
+
+using Corvane::Photon::PhotonManager;
+using LiveTesting::LiveFixture;
+
+namespace {
+
+// Runs the task eagerly and keeps its result for the test to read.
+struct Outcome {
+    std::optional<bool> value;
+};
+
+Engine::Task<void> Keep(Engine::Task<bool> task, Outcome* out) {
+    out->value = co_await std::move(task);
+}
+
+class PhotonManagerTest : public LiveFixture {
+protected:
+    void SetUp() override {
+        LiveFixture::SetUp();
+        BuildScene();
+    }
+
+    Engine::Task<void> running;
+    Outcome outcome;
+
+    void StartConnect() { running = Keep(manager->ConnectAsync(), &outcome); }
+    void StartReconnect() { running = Keep(manager->ReconnectAsync(), &outcome); }
+};
+
+TEST(PhotonManagerText, RemoveProtocolPrefixDropsUpToTheFirstSchemeSeparator) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"wss://ns.room.test", "ns.room.test"},
+                 {"ns.room.test", "ns.room.test"},
+                 {"a://b://c", "b://c"},
+                 {"", ""},
+                 {"://", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PhotonManager::RemoveProtocolPrefix(c.in), c.out) << c.in;
+}
+
+TEST_F(PhotonManagerTest, RefusedUdpFallsBackToSecureWebSocketAfterFiveSecondsAndCreatesTheRoom) {
+    server->SetConnectPolicy(RoomServer::Protocol::Udp, {true, "No UDP here", false});
+    StartConnect();
+    EXPECT_TRUE(manager->IsConnecting());
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    EXPECT_EQ(manager->Client().Settings().protocol, Room::ConnectionProtocol::Udp);
+    EXPECT_EQ(manager->Client().Settings().server, "127.0.0.1") << "the scheme is dropped";
+    EXPECT_EQ(manager->Client().Settings().port, server->UdpPort());
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+
+    // The UDP try waits its 5 s from its own start, whatever the server said.
+    StepSeconds(4.9 - driver.runtime().time);
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    StepSeconds(0.2);
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 2);
+    EXPECT_EQ(manager->Client().Settings().protocol, Room::ConnectionProtocol::WebSocketSecure);
+    EXPECT_EQ(manager->Client().Settings().port, server->WssPort());
+
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_TRUE(manager->IsConnected());
+    EXPECT_FALSE(manager->IsConnecting());
+    auto room = server->GetRoom("session-42");
+    ASSERT_TRUE(room) << "\"Game does not exist\" creates the session's room";
+    EXPECT_EQ(room->options.maxPlayers, 31);
+    EXPECT_TRUE(room->options.publishUserId);
+    EXPECT_EQ(room->options.playerTtlMs, 5000);
+    EXPECT_EQ(room->options.emptyRoomTtlMs, 5000);
+    ASSERT_EQ(room->members.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] {
+        auto now = server->GetRoom("session-42");
+        const auto* inSession = now ? Room::Find(now->members[0].properties, "inSession") : nullptr;
+        return inSession && *inSession == Room::RoomValue(true);
+    }));
+}
+
+TEST_F(PhotonManagerTest, WithoutUdpOneSecureTryOfThirtySecondsThenTheSecond) {
+    sessions->session = MakeSession("session-42", -1);
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {false, {}, true});
+    StartConnect();
+    EXPECT_EQ(manager->Client().Settings().protocol, Room::ConnectionProtocol::WebSocketSecure);
+    StepSeconds(29.9);
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    EXPECT_TRUE(manager->IsConnecting());
+    // The nested try first waits for the held connection to close.
+    StepSeconds(0.2);
+    ASSERT_TRUE(PumpUntil([&] { return manager->CurrentTryConnectCount() == 2; }));
+    EXPECT_EQ(manager->Client().Settings().protocol, Room::ConnectionProtocol::WebSocketSecure);
+
+    // The second try is the last: it fails after its own 30 s.
+    StepSeconds(29.0);
+    EXPECT_FALSE(outcome.value.has_value());
+    StepSeconds(1.5);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(*outcome.value);
+    EXPECT_FALSE(manager->IsConnecting());
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 2);
+
+    // A later connect of the same instance is one secure try that succeeds here.
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {});
+    server->ReleaseHeldConnects(RoomServer::Protocol::WebSocketSecure);
+    outcome = {};
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 3);
+}
+
+TEST_F(PhotonManagerTest, PortsOutsideTheirRangeMeanNoUdpOrAFailedConnect) {
+    sessions->session = MakeSession("session-42", 0); // an unreadable UDP port
+    StartConnect();
+    EXPECT_EQ(manager->Client().Settings().protocol, Room::ConnectionProtocol::WebSocketSecure);
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    manager->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+
+    auto session = MakeSession("session-42", -1);
+    session->Tour->ServerConfiguration->PhotonWssPort = 70000;
+    sessions->session = session;
+    logs.Clear();
+    outcome = {};
+    StartConnect();
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error,
+                         "Server configuration local has no valid secure WebSocket port (70000)."))
+        << logs.Joined();
+    EXPECT_EQ(manager->Client().State(), Room::ClientState::Disconnected);
+    StepSeconds(5.1);
+    ASSERT_TRUE(outcome.value.has_value()) << "the short wait: nothing is connecting";
+    EXPECT_FALSE(*outcome.value);
+}
+
+TEST_F(PhotonManagerTest, AMissingConfigurationIsLoggedAndWaitsTheShortTimeOut) {
+    sessions->session->Tour->ServerConfiguration = nullptr;
+    StartConnect();
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Server configuration not found for session 48291."))
+        << logs.Joined();
+    StepSeconds(5.1);
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 2) << "the nested second try";
+    StepSeconds(5.1);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(*outcome.value);
+
+    // No session at all: nothing to dereference either.
+    sessions->session = nullptr;
+    outcome = {};
+    StartConnect();
+    StepSeconds(10.3);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(*outcome.value);
+}
+
+TEST_F(PhotonManagerTest, RejoinRefusalsBlockRejoinUntilTheNextJoin) {
+    for (const char* text :
+         {"Room does not support rejoing. PlayerTTL is 0", "User does not exist in this game"}) {
+        SCOPED_TRACE(text);
+        // The counter belongs to the instance: each case starts with a fresh scene.
+        DestroyScene();
+        BuildScene();
+        sessions->session = MakeSession(std::string("session-") + text[0], -1);
+        server->FailNextJoins(text);
+        outcome = {};
+        StartConnect();
+        ASSERT_TRUE(PumpUntil([&] { return manager->RejoinIsBlocked(); }));
+        EXPECT_FALSE(manager->IsConnected());
+        // The nested try connects the server again; its join succeeds and clears the block.
+        StepSeconds(30.1);
+        ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+        EXPECT_TRUE(*outcome.value);
+        EXPECT_FALSE(manager->RejoinIsBlocked());
+    }
+}
+
+TEST_F(PhotonManagerTest, AnUnknownJoinFailureIsOnlyLogged) {
+    sessions->session = MakeSession("session-42", -1);
+    server->FailNextJoins("Something else went wrong");
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] {
+        return logs.Has(
+            Engine::LogLevel::Error,
+            "Join room failed due to unknown reason. Please handle reason: Something else went wrong");
+    })) << logs.Joined();
+    EXPECT_FALSE(manager->RejoinIsBlocked());
+}
+
+TEST_F(PhotonManagerTest, ReconnectRejoinsTheRoomAfterALoss) {
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    ASSERT_TRUE(*outcome.value);
+    const auto actor = manager->LocalActorNumber();
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+
+    ASSERT_TRUE(server->DropClient("device-guest"));
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+    EXPECT_FALSE(manager->IsConnected());
+    outcome = {};
+    StartReconnect();
+    EXPECT_TRUE(manager->IsConnecting());
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_EQ(manager->LocalActorNumber(), actor) << "rejoined as the same member";
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1) << "a rejoin is no new server connect";
+
+    outcome = {};
+    StartReconnect();
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "Attempted to reconnect, while already connected."));
+}
+
+TEST_F(PhotonManagerTest, ReconnectStopsWhenTheSessionIsLeft) {
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {false, {}, true});
+    server->SetConnectPolicy(RoomServer::Protocol::Udp, {false, {}, true});
+    ASSERT_TRUE(server->DropClient("device-guest"));
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+    outcome = {};
+    StartReconnect();
+    StepSeconds(2);
+    EXPECT_FALSE(outcome.value.has_value());
+    sessions->session = nullptr;
+    StepSeconds(3.1);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(*outcome.value);
+    EXPECT_FALSE(manager->IsConnecting());
+}
+
+TEST_F(PhotonManagerTest, DestroyingTheManagerEndsItsWaitsQuietly) {
+    server->SetConnectPolicy(RoomServer::Protocol::Udp, {false, {}, true});
+    StartConnect();
+    Engine::GameObject::DestroyImmediate(managerObject);
+    managerObject = nullptr;
+    manager = nullptr;
+    StepSeconds(1);
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_FALSE(*outcome.value);
+}
+
+TEST_F(PhotonManagerTest, AnnouncesTheLocalAvatarAndPlatformToTheRoom) {
+    auto& guide = Guide();
+    ASSERT_TRUE(guide.Join("session-42", Room::RoomOptions{30, true, 5000, 5000, {}}));
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    ASSERT_TRUE(*outcome.value);
+    ASSERT_TRUE(guide.PumpUntil([&] { return guide.rpcs.size() >= 2 && !guide.events.empty(); }));
+    EXPECT_EQ(guide.rpcs[0].method, "onAvatar");
+    ASSERT_EQ(guide.rpcs[0].args.size(), 7u);
+    EXPECT_EQ(guide.rpcs[0].args[1], Room::RoomValue(2)) << "the local avatar's type";
+    EXPECT_EQ(guide.rpcs[0].args[6], Room::RoomValue(-1));
+    EXPECT_EQ(guide.rpcs[1].method, "onAvatarPlatform");
+    EXPECT_EQ(guide.rpcs[1].args, (Room::RoomValueArray{Room::RoomValue(1)}));
+    EXPECT_EQ(guide.events[0].code, 0);
+    EXPECT_EQ(guide.events[0].payload,
+              Room::RoomValue(Room::RoomValueMap{
+                  {"data", Room::RoomValue(Room::RoomValueMap{{"avatarURL", Room::RoomValue("")}})}}));
+
+    // The guide's own announcements reach the avatars; an address without ".glb" reloads no model.
+    const auto g = guide.ActorNumber();
+    ASSERT_TRUE(guide.Client().Rpc("onAvatar", Room::RpcTarget::All(),
+                                   {Room::RoomValue(0), Room::RoomValue(1), Room::RoomValue(0),
+                                    Room::RoomValue(std::vector<float>{0, 0, 0}),
+                                    Room::RoomValue("https://a.test/x.png"), Room::RoomValue("Guide"),
+                                    Room::RoomValue(-1)}));
+    ASSERT_TRUE(guide.Client().Rpc("onAvatarPlatform", Room::RpcTarget::All(), {Room::RoomValue(2)}));
+    ASSERT_TRUE(PumpUntil([&] { return avatars.avatars[g].clientPlatform == 2; }));
+    EXPECT_EQ(avatars.avatars[g].username, "Guide");
+    EXPECT_EQ(avatars.avatars[g].type, 1);
+    EXPECT_NE(std::find(avatars.calls.begin(), avatars.calls.end(), fmt::format("ReloadAvatarUI {0}", g)),
+              avatars.calls.end());
+
+    std::shared_ptr<Room::Player> found;
+    EXPECT_TRUE(PhotonManager::TryFindPlayerByActorNumber(g, found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ActorNumber(), g);
+    EXPECT_FALSE(PhotonManager::TryFindPlayerByActorNumber(99, found));
+    EXPECT_FALSE(found);
+}
+
+TEST_F(PhotonManagerTest, DisconnectRpcLogsAndLeaves) {
+    auto& guide = Guide();
+    ASSERT_TRUE(guide.Join("session-42", Room::RoomOptions{30, true, 5000, 5000, {}}));
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    ASSERT_TRUE(guide.Client().Rpc("disconnectRPC", Room::RpcTarget::All(), {}));
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }, 400));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "[photon] disconnectRPC"));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info,
+                         fmt::format("[photon] disconnectRPC sent by actor {0}", guide.ActorNumber())));
+}
+
+} // namespace
