@@ -1,11 +1,16 @@
 #include "platform/call/CallFactory.h"
 
 #include "platform/call/ConferenceCall.h"
+#include "platform/call/GstMediaEngine.h"
 #include "platform/call/LoopbackMediaEngine.h"
 
 namespace Call {
 
 CallFactory::CallFactory(EngineMaker makeEngine) : makeEngine(std::move(makeEngine)) {}
+
+std::unique_ptr<CallFactory> CallFactory::Default() {
+    return std::make_unique<CallFactory>([] { return GstMediaEngine::Create(); });
+}
 
 std::unique_ptr<CallFactory> CallFactory::Loopback() {
     return std::make_unique<CallFactory>([] { return LoopbackMediaEngine::Create(); });

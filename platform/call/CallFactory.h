@@ -14,7 +14,10 @@ public:
     using EngineMaker = std::function<std::shared_ptr<IMediaEngine>()>;
 
     explicit CallFactory(EngineMaker makeEngine);
-    // Calls over loopback media engines (see LoopbackMediaEngine.h).
+    // The application's: calls with real media (see GstMediaEngine.h). Initialize reports
+    // a failure when GStreamer or one of its elements is missing.
+    static std::unique_ptr<CallFactory> Default();
+    // Calls over loopback media engines (see LoopbackMediaEngine.h), for tests of the call logic.
     static std::unique_ptr<CallFactory> Loopback();
 
     bool IsInitialized() const override { return initialized; }

@@ -193,6 +193,17 @@ TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
     EXPECT_TRUE(OutputUntil(a, silent));
 }
 
+TEST(GstCallFactory, TheDefaultFactoryMakesCallsWithRealMedia) {
+    auto factory = CallFactory::Default();
+    bool ready = false;
+    factory->Initialize([&] { ready = true; }, {});
+    ASSERT_TRUE(ready);
+    auto call = factory->CreateCall({"ws://127.0.0.1:1/", true, {}, true, 2},
+                                    std::make_shared<WebsocketNetwork>("ws://127.0.0.1:1/"));
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GstMediaEngine>(factory->LastEngine()));
+}
+
 } // namespace
 
 // GLib keeps a few one-time allocations (its type system, thread pools) until the process
