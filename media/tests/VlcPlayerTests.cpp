@@ -132,8 +132,10 @@ TEST_F(VlcPlayerTest, StopDuringPlayStopTwiceAndPlayAgain) {
     auto c = player->onStopped.Subscribe([&](bool v) { stopped.push_back(v); });
     ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
     ASSERT_TRUE(Until([&] { return player->nativeTexture() != nullptr; }));
+    ASSERT_TRUE(Until([&] { return player->Statistics().decodedVideo > 0; }));
     player->Stop(true);
     EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->Statistics().decodedVideo, 0); // not playing: all zero
     ASSERT_TRUE(Until([&] { return player->stopped(); }));
     player->Stop(true);
     EXPECT_EQ(player->nativeTexture(), nullptr);
@@ -170,6 +172,31 @@ TEST_F(VlcPlayerTest, AMissingFileGivesTheErrorEvent) {
     ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(folder.path() / "missing.y4m")));
     ASSERT_TRUE(Until([&] { return failed; }));
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Media player error!"));
+}
+
+TEST_F(VlcPlayerTest, VolumeMuteAndTheLibraryLogReachTheMainThread) {
+    auto file = folder.WriteY4m("grey.y4m", 32, 32, 50, 25, 128, 128, 128);
+    player->vlcLogLevel = TLogLevel::Debug;
+    std::vector<float> volumes;
+    std::vector<bool> mutes;
+    auto c1 = player->onVolume.Subscribe([&](float v) { volumes.push_back(v); });
+    auto c2 = player->onMuted.Subscribe([&](bool v) { mutes.push_back(v); });
+    EXPECT_EQ(player->volume(), -1.0f);
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    player->SetVolume(0.5f);
+    player->SetVolume(0.5f); // unchanged: ignored
+    player->Mute();
+    player->Mute();
+    player->Unmute();
+    EXPECT_EQ(volumes, (std::vector<float>{0.5f}));
+    EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
+    // Debug-level library lines come through as information lines.
+    ASSERT_TRUE(Until([&] {
+        for (const auto& line : logs.Lines(Engine::LogLevel::Info))
+            if (line.rfind("[VLC] ", 0) == 0)
+                return true;
+        return false;
+    }));
 }
 
 TEST_F(VlcPlayerTest, ANullUrlPlaysNothing) {
