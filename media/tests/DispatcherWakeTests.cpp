@@ -7,9 +7,23 @@
 #include <thread>
 
 #include "media/core/Dispatcher.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
 
 using Nuvok::VirtualTour::Dispatcher;
+
+namespace {
+// Tells once the first frame's updates are over: a hand-over before that would
+// run in that frame's own dispatcher Update, not wake the wait after it.
+struct FirstFrameOver : Engine::ComponentT<FirstFrameOver> {
+    std::promise<void>* over = nullptr;
+    bool told = false;
+    void LateUpdate() override {
+        if (over && !std::exchange(told, true))
+            over->set_value();
+    }
+};
+} // namespace
 
 TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
     Engine::RuntimeOptions options;
@@ -20,11 +34,7 @@ TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
     EXPECT_TRUE(Dispatcher::IsMainThread());
 
     std::promise<void> firstFrame;
-    bool signalled = false;
-    auto hook = runtime.ServicesUpdate.Subscribe([&] {
-        if (!std::exchange(signalled, true))
-            firstFrame.set_value();
-    });
+    Engine::GameObject::Create("first frame")->AddComponent<FirstFrameOver>()->over = &firstFrame;
     std::int64_t frameOfAction = -1;
     std::thread library([&, future = firstFrame.get_future()]() mutable {
         future.wait();
