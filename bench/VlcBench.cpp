@@ -106,6 +106,7 @@ void BM_PlayerToTexture(benchmark::State& state) {
             }
         }
         state.counters["frames_to_texture"] = static_cast<double>(updates);
+        state.counters["frames_decoded"] = static_cast<double>(player->FramesDelivered());
         state.counters["main_ms_per_frame"] =
             updates ? updateSeconds * 1000.0 / static_cast<double>(updates) : 0;
         Engine::GameObject::DestroyImmediate(object);

@@ -108,6 +108,10 @@ std::optional<VlcPlayer::TimeSpan> VlcPlayer::playbackTime() const {
     return v == kUnknown ? std::nullopt : std::optional<TimeSpan>(TimeSpan(v));
 }
 
+std::uint64_t VlcPlayer::FramesDelivered() const {
+    return sink ? sink->FramesDelivered() : 0;
+}
+
 std::vector<std::string> VlcPlayer::InstanceArguments() {
     if (const auto& args = NuvokConfig::get().vlcArgs)
         return *args;

@@ -107,6 +107,8 @@ public:
     std::pair<int, int> videoSize() const { return {videoWidth.load(), videoHeight.load()}; }
     const std::shared_ptr<Engine::Texture2D>& nativeTexture() const { return texture; }
     bool HasInstance() const { return m_vlc != nullptr; }
+    // Pictures the library handed to this player's memory output so far.
+    std::uint64_t FramesDelivered() const;
 
     // The instance arguments: the configuration's "vlcArgs", else the built-in list.
     static std::vector<std::string> InstanceArguments();
