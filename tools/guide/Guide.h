@@ -1,0 +1,79 @@
+#pragma once
+// corvane-guide's side of a session: listens in the session's conference room
+// as the host, streams a generated 360-degree test picture and a tone, and
+// sends each guest what the conference's server side would (the host
+// announcement, the session information, active speakers, and a disconnect
+// on request). It has no room actor number, and never asks for one.
+//
+// Threads: the thread that calls Update (the program's loop, or a test);
+// owns its call and its signalling network.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/call/ConnectionId.h"
+#include "platform/call/GstMediaEngine.h"
+
+namespace Call {
+class ICall;
+class WebsocketNetwork;
+} // namespace Call
+
+namespace Guide {
+
+struct GuideOptions {
+    std::string signalingUrl;
+    std::string room;
+    // The value of "photonId" in the host announcement.
+    std::string photonId = "guide";
+    std::string sessionId;
+    std::string userId = "guide";
+    // Room user ids announced as active speakers; none sends no "ACTIVE_SPEAKERS".
+    std::vector<std::string> activeSpeakers;
+    int width = 1920;
+    int height = 960;
+    int frameRate = 30;
+    // Tone frequency in hertz.
+    double tone = 440;
+    // Pins ICE to these local addresses (tests: 127.0.0.1).
+    std::vector<std::string> iceAddresses;
+};
+
+// The texts the guide sends, as the guests read them.
+std::string HostBroadcastText(const std::string& photonId);
+std::string SessionInformationText(const std::string& sessionId, const std::string& userId);
+std::string ActiveSpeakersText(const std::vector<std::string>& userIds);
+std::string DisconnectText(const std::string& reason);
+
+// The picture: an equirectangular grid with markers that move around the horizon.
+std::string TestPictureSource();
+
+class GuideHost {
+public:
+    explicit GuideHost(GuideOptions options);
+    ~GuideHost();
+    GuideHost(const GuideHost&) = delete;
+    GuideHost& operator=(const GuideHost&) = delete;
+
+    void Start();
+    // Pumps the call; greets every guest whose call came up.
+    void Update();
+    // Sends "DISCONNECT" with the reason to every guest (or one).
+    void SendDisconnect(const std::string& reason, Call::ConnectionId id = Call::ConnectionId::Invalid());
+    std::vector<Call::ConnectionId> Guests() const { return guests; }
+    bool IsListening() const { return listening; }
+    bool Failed() const { return failed; }
+
+private:
+    void SendText(Call::ConnectionId id, const std::string& text);
+
+    GuideOptions options;
+    std::shared_ptr<Call::WebsocketNetwork> network;
+    std::unique_ptr<Call::ICall> call;
+    std::vector<Call::ConnectionId> guests;
+    bool listening = false;
+    bool failed = false;
+};
+
+} // namespace Guide

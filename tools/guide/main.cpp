@@ -1,0 +1,135 @@
+// corvane-guide: the guide's side of a session, on this machine. Streams a test picture and
+// a tone into the session's conference room and greets every guest as the host would.
+// A line "disconnect [reason]" on standard input sends "DISCONNECT" to every guest.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tools/guide/Guide.h"
+
+namespace {
+
+std::atomic<bool> stopping{false};
+
+void Stop(int) {
+    stopping = true;
+}
+
+const char* UsageText =
+    "usage: corvane-guide --signal URL --room NAME [--photon-id ID] [--session-id ID] [--user-id ID]\n"
+    "                     [--speaker ID]... [--width N] [--height N] [--fps N] [--tone HZ]\n"
+    "                     [--ice-address IP]...\n";
+
+Guide::GuideOptions Parse(const std::vector<std::string>& args) {
+    Guide::GuideOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (i + 1 >= args.size())
+            throw std::invalid_argument("missing value for " + flag);
+        const std::string& value = args[++i];
+        if (flag == "--signal")
+            o.signalingUrl = value;
+        else if (flag == "--room")
+            o.room = value;
+        else if (flag == "--photon-id")
+            o.photonId = value;
+        else if (flag == "--session-id")
+            o.sessionId = value;
+        else if (flag == "--user-id")
+            o.userId = value;
+        else if (flag == "--speaker")
+            o.activeSpeakers.push_back(value);
+        else if (flag == "--width")
+            o.width = std::stoi(value);
+        else if (flag == "--height")
+            o.height = std::stoi(value);
+        else if (flag == "--fps")
+            o.frameRate = std::stoi(value);
+        else if (flag == "--tone")
+            o.tone = std::stod(value);
+        else if (flag == "--ice-address")
+            o.iceAddresses.push_back(value);
+        else
+            throw std::invalid_argument("unknown option " + flag);
+    }
+    if (o.signalingUrl.empty() || o.room.empty())
+        throw std::invalid_argument("--signal and --room are needed");
+    if (o.width <= 0 || o.height <= 0 || o.frameRate <= 0)
+        throw std::invalid_argument("sizes and rates must be positive");
+    return o;
+}
+
+// The complete lines waiting on standard input, without blocking.
+std::vector<std::string> ReadCommands(std::string& partial) {
+    std::vector<std::string> lines;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+        char buffer[256];
+        const auto n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        partial.append(buffer, static_cast<std::size_t>(n));
+    }
+    for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
+        lines.push_back(partial.substr(0, end));
+        partial.erase(0, end + 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, Stop);
+    std::signal(SIGTERM, Stop);
+    Guide::GuideOptions options;
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << UsageText;
+            return 0;
+        }
+        options = Parse(args);
+    } catch (const std::exception& e) {
+        std::cerr << "corvane-guide: " << e.what() << "\n" << UsageText;
+        return 2;
+    }
+    try {
+        Guide::GuideHost host(options);
+        host.Start();
+        std::string partial;
+        bool announced = false;
+        while (!stopping && !host.Failed()) {
+            host.Update();
+            if (host.IsListening() && !announced) {
+                std::cout << "listening in " << options.room << std::endl;
+                announced = true;
+            }
+            for (const auto& line : ReadCommands(partial)) {
+                std::istringstream words(line);
+                std::string command, reason;
+                words >> command >> reason;
+                if (command == "disconnect")
+                    host.SendDisconnect(reason.empty() ? "MAX_PARTICIPANTS_REACHED" : reason);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (host.Failed()) {
+            std::cerr << "corvane-guide: could not listen in the room\n";
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "corvane-guide: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

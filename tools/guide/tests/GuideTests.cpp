@@ -1,0 +1,120 @@
+// The guide streams to a guest with real media through the local signalling server.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/call/CallFactory.h"
+#include "platform/call/Utf16.h"
+#include "platform/call/WebsocketNetwork.h"
+#include "tools/guide/Guide.h"
+#include "tools/signalserver/Server.h"
+
+namespace {
+
+using namespace Call;
+
+// Keeps the application's messages (behind one blank) away from the call, as the guest's
+// conference does.
+class GuestNetwork final : public WebsocketNetwork {
+public:
+    using WebsocketNetwork::WebsocketNetwork;
+    bool Dequeue(NetworkEvent& event) override {
+        while (WebsocketNetwork::Dequeue(event)) {
+            if (event.type != NetEventType::ReliableMessageReceived)
+                return true;
+            auto text = Utf16LE::Decode(event.data);
+            if (text && text->starts_with(" ")) {
+                messages.push_back(text->substr(1));
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string> messages;
+};
+
+TEST(GuideMessages, HaveTheShapesTheGuestsRead) {
+    EXPECT_EQ(Guide::HostBroadcastText("7"), R"({"type":"QUILL_BROADCAST_HOST","photonId":"7"})");
+    EXPECT_EQ(Guide::SessionInformationText("s-1", "guide"),
+              R"({"type":"SESSION_INFORMATION","SessionId":"s-1","UserId":"guide"})");
+    auto speakers = nlohmann::json::parse(Guide::ActiveSpeakersText({"3", "5"}));
+    EXPECT_EQ(speakers["type"], "ACTIVE_SPEAKERS");
+    auto list = nlohmann::json::parse(speakers["data"].get<std::string>());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], "3");
+    EXPECT_EQ(Guide::DisconnectText("MAX_PARTICIPANTS_REACHED"),
+              R"({"type":"DISCONNECT","reason":"MAX_PARTICIPANTS_REACHED"})");
+}
+
+TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
+    SignalServer::Server server;
+    server.Start();
+    Guide::GuideOptions options;
+    options.signalingUrl = server.Url();
+    options.room = "session-9";
+    options.photonId = "host-1";
+    options.sessionId = "instance-42";
+    options.activeSpeakers = {"3"};
+    options.width = 320;
+    options.height = 160;
+    options.iceAddresses = {"127.0.0.1"};
+    Guide::GuideHost guide(options);
+    guide.Start();
+
+    GstMediaSettings settings;
+    settings.IceAddresses = {"127.0.0.1"};
+    auto engine = GstMediaEngine::Create(settings);
+    CallFactory factory([engine] { return engine; });
+    factory.Initialize({}, {});
+    auto network = std::make_shared<GuestNetwork>(server.Url());
+    auto guest = factory.CreateCall({server.Url(), true, {}, true, 2}, network);
+    MediaConfig spectator;
+    spectator.Audio = false;
+    spectator.Video = false;
+    guest->Configure(spectator);
+    std::shared_ptr<const VideoFrame> frame;
+    auto subscription = guest->CallEvent.Subscribe([&](const CallEventArgs& e) {
+        if (e.Type == CallEventType::FrameUpdate)
+            frame = e.Frame;
+    });
+    auto pumpUntil = [&](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            guide.Update();
+            guest->Update();
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return guide.IsListening(); }));
+    guest->Listen("session-9");
+
+    ASSERT_TRUE(pumpUntil([&] { return frame != nullptr && network->messages.size() >= 3; }));
+    EXPECT_EQ(frame->Width, 320);
+    EXPECT_EQ(frame->Height, 160);
+    EXPECT_EQ(network->messages[0], Guide::HostBroadcastText("host-1"));
+    EXPECT_EQ(network->messages[1], Guide::SessionInformationText("instance-42", "guide"));
+    EXPECT_EQ(network->messages[2], Guide::ActiveSpeakersText({"3"}));
+    ASSERT_EQ(guide.Guests().size(), 1u);
+
+    guide.SendDisconnect("MAX_PARTICIPANTS_REACHED");
+    ASSERT_TRUE(pumpUntil([&] { return network->messages.size() == 4; }));
+    EXPECT_EQ(network->messages[3], Guide::DisconnectText("MAX_PARTICIPANTS_REACHED"));
+    // Nothing it sent asks for a room actor number.
+    for (const auto& m : network->messages)
+        EXPECT_EQ(m.find("GET_PHOTON_ID"), std::string::npos);
+    guest->Dispose();
+    server.Stop();
+}
+
+} // namespace
+
+// GLib keeps a few one-time allocations until the process ends; LeakSanitizer sees only
+// GLib's own frames in them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
