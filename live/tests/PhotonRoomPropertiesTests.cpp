@@ -319,19 +319,18 @@ TEST_F(RoomPropertiesTest, TheGuidesApprovalEventReachesTheScreenshotService) {
     struct Case {
         RoomValue payload;
         Journal calls;
-    } cases[] = {{RoomValue("True"), {"approval 0"}},
-                 {RoomValue("False"), {"approval 1"}},
-                 {RoomValue(false), {"approval 1"}},
-                 {RoomValue("yes"), {}},
-                 {RoomValue(), {}}};
+    };
+    int fence = 0;
+    Case cases[] = {{RoomValue("True"), {"approval 0"}},
+                    {RoomValue("False"), {"approval 1"}},
+                    {RoomValue(false), {"approval 1"}},
+                    {RoomValue("yes"), {}},
+                    {RoomValue(), {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload.ToText());
-        const auto before = guide.events.size();
         ASSERT_TRUE(guide.Client().RaiseEvent(17, c.payload, {Room::EventReceivers::All, true}));
-        // The guide hears its own event after the guest's client has it in its mailbox.
-        ASSERT_TRUE(guide.PumpUntil([&] { return guide.events.size() > before; }));
-        manager->Client().WaitForIncoming(std::chrono::milliseconds(200));
-        driver.Step();
+        // The room fans out in one order: once the guest has this write, it has had the event.
+        GuideWrites(guide, {{"fence", RoomValue(++fence)}});
         EXPECT_EQ(Take(), c.calls);
     }
 }
