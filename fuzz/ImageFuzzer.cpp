@@ -35,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                MaxPixels);
     FUZZ_CHECK(texture.GetRawTextureData().size() ==
                static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()) * 4);
+    // Decoding on its own, in the other row order, agrees with the texture and
+    // fills exactly one buffer of the picture's size.
+    const auto other = texture.rowOrder() == Engine::RowOrder::TopDown ? Engine::RowOrder::BottomUp
+                                                                       : Engine::RowOrder::TopDown;
+    const auto decoded = Engine::ImageConversion::Decode(std::span(data, size), other, MaxPixels);
+    FUZZ_CHECK(decoded.has_value());
+    FUZZ_CHECK(decoded->width == texture.width() && decoded->height == texture.height());
+    FUZZ_CHECK(decoded->order == other);
+    FUZZ_CHECK(decoded->pixels.size() ==
+               static_cast<std::size_t>(decoded->width) * static_cast<std::size_t>(decoded->height) * 4);
     // What was decoded encodes again, as a reviewed screenshot is.
     const auto jpeg = Engine::ImageConversion::EncodeToJPG(texture, 75);
     FUZZ_CHECK(!jpeg.empty());

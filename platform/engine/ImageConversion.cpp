@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include <png.h>
@@ -28,9 +29,19 @@ private:
     tjhandle handle;
 };
 
+// One per thread, made when first needed. A handle that refused a damaged
+// picture keeps its error state and would refuse every later one, so it is
+// dropped after a failure and the next picture gets a fresh handle.
+thread_local std::unique_ptr<TjHandle> decompressor;
+
 tjhandle Decompressor() {
-    thread_local TjHandle handle(tjInitDecompress());
-    return handle.get();
+    if (!decompressor)
+        decompressor = std::make_unique<TjHandle>(tjInitDecompress());
+    return decompressor->get();
+}
+
+void DropDecompressor() {
+    decompressor.reset();
 }
 
 tjhandle Compressor() {
@@ -93,8 +104,10 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, RowO
         return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     const auto size = static_cast<unsigned long>(bytes.size());
-    if (tjDecompressHeader3(tj, bytes.data(), size, &width, &height, &subsampling, &colorspace) != 0)
+    if (tjDecompressHeader3(tj, bytes.data(), size, &width, &height, &subsampling, &colorspace) != 0) {
+        DropDecompressor();
         return std::nullopt;
+    }
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     if (width <= 0 || height <= 0 || !WithinCaps(w, h, maxPixels) || !CouldHold(bytes, w, h))
         return std::nullopt;
@@ -109,8 +122,10 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes, RowO
     int flags = TJFLAG_STOPONWARNING;
     if (order == RowOrder::BottomUp)
         flags |= TJFLAG_BOTTOMUP;
-    if (tjDecompress2(tj, bytes.data(), size, image.pixels.data(), width, 0, height, TJPF_RGBA, flags) != 0)
+    if (tjDecompress2(tj, bytes.data(), size, image.pixels.data(), width, 0, height, TJPF_RGBA, flags) != 0) {
+        DropDecompressor();
         return std::nullopt;
+    }
     return image;
 }
 

@@ -150,7 +150,23 @@ TEST(ImageConversion, DamagedOrForeignBytesLeaveTheTextureAlone) {
         EXPECT_FALSE(ImageConversion::LoadImage(*t, c.bytes)) << c.name;
         EXPECT_EQ(t->width(), 2) << c.name;
         EXPECT_FALSE(ImageConversion::Decode(c.bytes)) << c.name;
+        // A refused picture leaves nothing behind for the next one on this thread.
+        EXPECT_TRUE(ImageConversion::Decode(jpg)) << "the undamaged picture after " << c.name;
     }
+}
+
+TEST(ImageConversion, ARefusedJpegLeavesTheNextOneDecodable) {
+    Texture2D small(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            small.SetPixel32(
+                x, y, Color32{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 7, 255});
+    const auto good = ImageConversion::EncodeToJPG(small, 75);
+    const auto half =
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    ASSERT_TRUE(ImageConversion::Decode(good));
+    EXPECT_FALSE(ImageConversion::Decode(half));
+    EXPECT_TRUE(ImageConversion::Decode(good)) << "the decoder of this thread is as good as new";
 }
 
 TEST(ImageConversion, ClaimedSizesAreCheckedBeforeAnythingIsAllocated) {
