@@ -1,5 +1,7 @@
 #include "platform/call/ConferenceCall.h"
 
+#include <mutex>
+#include <utility>
 #include <variant>
 
 #include "platform/call/CallSignal.h"
@@ -69,13 +71,30 @@ public:
     void OnLocalCandidate(IceCandidate candidate) override { Push(std::move(candidate)); }
     void OnStateChanged(PeerState state) override { Push(state); }
     void OnText(std::string text, bool reliable) override { Push(TextReport{std::move(text), reliable}); }
-    void OnFrame(std::shared_ptr<const VideoFrame> frame) override { Push(std::move(frame)); }
+    // Only the newest frame waits: a main thread that falls behind (a scene load) skips
+    // frames rather than queueing every one of them. One report is queued per waiting frame.
+    void OnFrame(std::shared_ptr<const VideoFrame> frame) override {
+        bool queued;
+        {
+            std::lock_guard lock(frameMutex);
+            queued = newest != nullptr;
+            newest = std::move(frame);
+        }
+        if (!queued)
+            Push(std::shared_ptr<const VideoFrame>());
+    }
+    std::shared_ptr<const VideoFrame> TakeFrame() {
+        std::lock_guard lock(frameMutex);
+        return std::exchange(newest, nullptr);
+    }
 
 private:
     template <typename T> void Push(T value) { box->Push(Report{id, serial, std::move(value)}); }
     std::shared_ptr<Engine::Mailbox<Report>> box;
     ConnectionId id;
     std::uint64_t serial;
+    std::mutex frameMutex;
+    std::shared_ptr<const VideoFrame> newest;
 };
 
 ConferenceCall::ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> network,
@@ -194,8 +213,8 @@ void ConferenceCall::CreatePeer(ConnectionId id, bool offers) {
     if (peers.count(id) != 0)
         return;
     const std::uint64_t serial = nextSerial++;
-    auto connection =
-        engine->CreatePeerConnection({media, config.IceServers}, std::make_shared<Sink>(reports, id, serial));
+    auto sink = std::make_shared<Sink>(reports, id, serial);
+    auto connection = engine->CreatePeerConnection({media, config.IceServers}, sink);
     if (!connection) {
         Engine::Debug::LogError("The media engine could not create a peer connection for " + id.ToString() +
                                 ".");
@@ -203,6 +222,7 @@ void ConferenceCall::CreatePeer(ConnectionId id, bool offers) {
     }
     auto& peer = peers[id];
     peer.connection = std::move(connection);
+    peer.sink = std::move(sink);
     peer.serial = serial;
     peer.offers = offers;
     if (auto volume = volumes.find(id); volume != volumes.end())
@@ -264,8 +284,11 @@ void ConferenceCall::HandleReport(Report& report) {
         args.Reliable = text->reliable;
         Raise(std::move(args));
     } else {
+        auto frame = peer.sink->TakeFrame();
+        if (!frame)
+            return;
         auto args = Args(CallEventType::FrameUpdate, report.id);
-        args.Frame = std::get<std::shared_ptr<const VideoFrame>>(report.what);
+        args.Frame = std::move(frame);
         Raise(std::move(args));
     }
 }

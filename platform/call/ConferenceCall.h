@@ -51,14 +51,15 @@ public:
     struct Report;
 
 private:
+    class Sink;
     struct Peer {
         std::unique_ptr<IPeerConnection> connection;
+        std::shared_ptr<Sink> sink;
         std::uint64_t serial = 0;
         bool offers = false;
         bool accepted = false;
         int restarts = 0;
     };
-    class Sink;
 
     void HandleNetworkEvent(NetworkEvent& event);
     void HandleReport(Report& report);

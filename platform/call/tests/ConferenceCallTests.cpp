@@ -193,6 +193,20 @@ TEST_F(Pair, DataTextsFramesAndTheEndReachTheOtherSideOnItsUpdate) {
     EXPECT_EQ(recB.Types(), (std::vector{CallEventType::CallEnded}));
 }
 
+TEST_F(Pair, FramesThatArriveBetweenTwoUpdatesReachTheCallAsTheNewestOnly) {
+    Connect();
+    recB.events.clear();
+    for (int width : {16, 32, 48})
+        EXPECT_EQ(engineA->SendGeneratedFrame(width, 16), 1u);
+    b->Update();
+    ASSERT_EQ(recB.Types(), (std::vector{CallEventType::FrameUpdate}));
+    EXPECT_EQ(recB.events[0].Frame->Width, 48);
+    EXPECT_EQ(engineA->SendGeneratedFrame(64, 16), 1u);
+    b->Update();
+    ASSERT_EQ(recB.Types(), (std::vector{CallEventType::FrameUpdate, CallEventType::FrameUpdate}));
+    EXPECT_EQ(recB.events[1].Frame->Width, 64);
+}
+
 TEST_F(Pair, WithoutADataChannelOnBothEndsSendReportsThatItDidNotSend) {
     Configure(true, false);
     Connect();

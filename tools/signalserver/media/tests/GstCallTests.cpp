@@ -64,13 +64,14 @@ struct GstCall : ::testing::Test {
         server.Stop();
     }
 
-    Member& Join(const std::string& room, MediaConfig media, GstMediaSettings settings = LoopbackSettings()) {
+    Member& Join(const std::string& room, MediaConfig media, GstMediaSettings settings = LoopbackSettings(),
+                 std::vector<IceServer> iceServers = {}) {
         auto& m = *members.emplace_back(std::make_unique<Member>());
         auto engine = GstMediaEngine::Create(settings);
         m.engine = engine;
         CallFactory factory([engine] { return engine; });
         factory.Initialize({}, {});
-        m.call = factory.CreateCall({server.Url(), true, {}, true, 2},
+        m.call = factory.CreateCall({server.Url(), true, std::move(iceServers), true, 2},
                                     std::make_shared<WebsocketNetwork>(server.Url()));
         m.call->Configure(media);
         m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) {
@@ -144,6 +145,17 @@ TEST_F(GstCall, WithoutDataChannelsSendReportsThatItDidNotSend) {
     auto& b = Join("tour", MediaConfig{});
     ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
     EXPECT_FALSE(a.call->Send("text", true, a.Accepted()[0]));
+}
+
+TEST_F(GstCall, UnreachableStunAndTurnServersDoNotHoldUpAConnectionOnLoopback) {
+    // Nothing answers on the discard port: their requests only time out.
+    const std::vector<IceServer> servers{{"stun:127.0.0.1:9", "", ""},
+                                         {"turn:127.0.0.1:9", "guest", "p@ss:word/"}};
+    auto& a = Join("tour", MediaConfig{}, LoopbackSettings(), servers);
+    auto& b = Join("tour", MediaConfig{}, LoopbackSettings(), servers);
+    // Well under the servers' time-outs, yet generous for host candidates.
+    EXPECT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; },
+                          std::chrono::seconds(6)));
 }
 
 TEST_F(GstCall, AKnownPictureArrivesAsAnI420FrameOfItsSize) {
