@@ -203,7 +203,10 @@ TEST(Tasks, WaitsAwaitedOnThePoolRegisterThroughTheMainThread) {
     for (int i = 0; i < kCount; ++i)
         driver.runtime().Pool().Post([&] { FireAndForget(DelayOnPool(onPool, done)); });
     // The main thread steps frames (writing the frame state) while the pool registers waits.
-    for (int frame = 0; frame < 5000 && done.load() < kCount; ++frame)
+    // Bounded by wall time, not by frames: on a loaded machine the pool may get no core for
+    // thousands of quick manual-clock frames.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (done.load() < kCount && std::chrono::steady_clock::now() < giveUp)
         driver.Step();
     EXPECT_EQ(done.load(), kCount);
     EXPECT_EQ(onPool.load(), kCount * 20);
