@@ -10,6 +10,7 @@
 #include "app/console/ConsoleLog.h"
 #include "app/services/GuestApplication.h"
 #include "capture/CaptureServices.h"
+#include "live/LiveSession.h"
 #include "platform/device/DeviceId.h"
 #include "platform/device/Services.h"
 #include "platform/engine/Application.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     auto runtime = std::make_unique<Engine::Runtime>(runtimeOptions);
     Engine::Debug::Log("corvane-guest: starting");
     Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
+    Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
+    Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
     Corvane::GuestApplication app(options);
     app.Start();
     runtime->targetFrameRate = headset->DisplayFrequency();

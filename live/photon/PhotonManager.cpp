@@ -347,6 +347,9 @@ void PhotonManager::CreateRoomForSession() {
 
 void PhotonManager::OnJoinedRoom() {
     rejoinIsBlocked = false;
+    Engine::Debug::Log(fmt::format(
+        "{0} Joined room {1} as actor {2}.", Nuvok::VirtualTour::LogTags::TAG_PHOTON,
+        client->CurrentRoom() ? client->CurrentRoom()->Name() : std::string(), LocalActorNumber()));
     BroadcastLocalAvatarNow();
     BroadcastClientPlatformNow();
     if (auto local = client->LocalPlayer())

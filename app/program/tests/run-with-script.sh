@@ -4,9 +4,11 @@
 # device), with a controller script, and checks that the program's output
 # holds the expected lines in order: each line of EXPECTED is a text that must
 # appear in a later output line than the one before it.
-# usage: run-with-script.sh GUEST LOCALDB WORKDIR SCRIPT EXPECTED
+# With ROOMSERVER, a local room server listens where the demo server
+# configuration sends the room client, so a session's room is joined at once.
+# usage: run-with-script.sh GUEST LOCALDB WORKDIR SCRIPT EXPECTED [ROOMSERVER]
 set -euo pipefail
-guest=$1 localdb=$2 work=$3 script=$4 expected=$5
+guest=$1 localdb=$2 work=$3 script=$4 expected=$5 roomserver=${6:-}
 
 rm -rf "$work"
 mkdir -p "$work/data"
@@ -24,10 +26,26 @@ IFS= read -r -t 30 first <&3 || { echo "the local tour database did not start" >
 rest="$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' <<<"$first")"
 [ -n "$rest" ] || { echo "unexpected first line: $first" >&2; exit 1; }
 
+room_settings=""
+if [ -n "$roomserver" ]; then
+  mkdir -p "$work/roomserver"
+  "$roomserver" --wss-port 9101 --udp-port -1 --data "$work/roomserver" --print-ports \
+    >"$work/roomserver.out" 2>"$work/roomserver.log" &
+  room_pid=$!
+  trap 'kill "$db_pid" "$room_pid" 2>/dev/null || true; wait "$db_pid" "$room_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    if grep -q "ports wss=" "$work/roomserver.out" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  grep -q "ports wss=" "$work/roomserver.out" || { echo "the room server did not start" >&2; cat "$work/roomserver.log" >&2; exit 1; }
+  room_settings=",
+  \"PhotonClientSettings\": { \"caFile\": \"$work/roomserver/room-server.crt\" }"
+fi
+
 cat >"$work/settings.json" <<JSON
 {
   "KnackSettings": { "restUrl": "$rest", "applicationId": "local-app" },
-  "ConnectivityCheckProviderProfile": { "testURL": "${rest%/v1/}/join" }
+  "ConnectivityCheckProviderProfile": { "testURL": "${rest%/v1/}/join" }$room_settings
 }
 JSON
 status=0

@@ -1,0 +1,22 @@
+#pragma once
+// Puts the live session into the application: the room client's settings and
+// the presenting stand-in in the registry (before it starts), the room client
+// and its property reader in the session scene, and the finder through which
+// the session services reach the room client.
+namespace Framework {
+class ServiceRegistry;
+}
+namespace Engine {
+class SceneBuildContext;
+}
+
+namespace Corvane::Live {
+
+// Reads "PhotonClientSettings" ({"caFile": path}) from the registry's
+// settings; registers the presenting stand-in unless a presenting service is
+// registered already.
+void RegisterServices(Framework::ServiceRegistry& registry);
+// The session scene's room objects.
+void BuildSessionScene(Engine::SceneBuildContext& ctx);
+
+} // namespace Corvane::Live
