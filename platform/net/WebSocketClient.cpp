@@ -287,6 +287,9 @@ private:
     void OnConnected(error_code ec) {
         if (ec)
             return Fail(ec, WebSocketCloseCause::ConnectFailed);
+        // Messages are small and latency matters: no waiting for more bytes to fill a segment.
+        error_code ignored;
+        Transport().socket().set_option(tcp::no_delay(true), ignored);
         auto self = this->shared_from_this();
         if constexpr (Tls) {
             if (!impl.tlsError.empty()) {

@@ -162,6 +162,9 @@ public:
 
     void Begin() override {
         auto self = this->shared_from_this();
+        // Messages are small and latency matters: no waiting for more bytes to fill a segment.
+        boost::system::error_code ignored;
+        Transport().socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         Transport().expires_after(std::chrono::seconds(30));
         if constexpr (Tls) {
             ws.next_layer().async_handshake(boost::asio::ssl::stream_base::server,

@@ -6,8 +6,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
+#include <time.h>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -765,6 +767,16 @@ int Server::WssPort() const {
 }
 int Server::UdpPort() const {
     return impl->udpPort;
+}
+
+std::chrono::nanoseconds Server::CpuTime() const {
+    if (!impl->thread.joinable())
+        return {};
+    clockid_t id;
+    timespec ts{};
+    if (pthread_getcpuclockid(impl->thread.native_handle(), &id) != 0 || clock_gettime(id, &ts) != 0)
+        return {};
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 void Server::SetConnectPolicy(Protocol protocol, ConnectPolicy policy) {

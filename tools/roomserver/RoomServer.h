@@ -81,6 +81,8 @@ public:
 
     int WssPort() const; // -1 when off
     int UdpPort() const; // -1 when off
+    // CPU time the server's thread has used so far (benchmarks).
+    std::chrono::nanoseconds CpuTime() const;
 
     // ---- controls for tests -------------------------------------------------
     void SetConnectPolicy(Protocol protocol, ConnectPolicy policy);
