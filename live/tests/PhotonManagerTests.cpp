@@ -4,6 +4,7 @@
 
 #include "LiveFixture.h"
 #include "live/photon/PhotonManager.h"
+#include "live/photon/PhotonManagerConnectedSetActive.h"
 #include "platform/engine/Task.h"
 
 using Corvane::Photon::PhotonManager;
@@ -296,6 +297,33 @@ TEST_F(PhotonManagerTest, DisconnectRpcLogsAndLeaves) {
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "[photon] disconnectRPC"));
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Info,
                          fmt::format("[photon] disconnectRPC sent by actor {0}", guide.ActorNumber())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhotonManagerTest, ConnectedSetActiveFollowsThePlainServerConnection) {
+    auto* online = Engine::GameObject::Create("OnlineBadge");
+    auto* offline = Engine::GameObject::Create("OfflineBadge");
+    auto* showOnline = managerObject->AddComponent<Corvane::Photon::PhotonManagerConnectedSetActive>();
+    showOnline->objects = {online};
+    auto* showOffline = managerObject->AddComponent<Corvane::Photon::PhotonManagerConnectedSetActive>();
+    showOffline->objects = {offline};
+    showOffline->setActive = false;
+    driver.Step();
+    EXPECT_FALSE(online->activeSelf());
+    EXPECT_TRUE(offline->activeSelf());
+
+    // On the server without being in the session's room still counts as connected here.
+    sessions->session = MakeSession("session-42", -1);
+    server->FailNextJoins("Something else went wrong");
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return manager->IsConnectedToServer() && !manager->InRoom(); }));
+    driver.Step();
+    EXPECT_TRUE(online->activeSelf());
+    EXPECT_FALSE(offline->activeSelf());
+    EXPECT_FALSE(manager->IsConnected());
 }
 
 } // namespace
