@@ -16,32 +16,16 @@ void Say(std::string_view text) {
 }
 
 std::string Quote(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f)
-                out += fmt::format("\\x{:02x}", c);
-            else
-                out += static_cast<char>(c);
-        }
+    // Quotes and backslashes are escaped so the quoted text cannot end early; control
+    // characters the way every log line escapes them.
+    std::string quoted;
+    quoted.reserve(text.size());
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted.push_back('\\');
+        quoted.push_back(c);
     }
-    return out + "\"";
+    return "\"" + Engine::EscapeForLog(quoted) + "\"";
 }
 
 namespace {
