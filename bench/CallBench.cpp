@@ -38,10 +38,7 @@ BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 void BM_FrameHandOverAndUpload(benchmark::State& state) {
     Testing::FrameDriver driver;
     auto* processor = Engine::GameObject::Create("conference")->AddComponent<Call::FrameProcessor>();
-    auto frame = std::make_shared<Call::VideoFrame>();
-    frame->Width = Width;
-    frame->Height = Height;
-    frame->Buffer.assign(FrameBytes, 7);
+    auto frame = Call::VideoFrame::FromI420(Width, Height, std::vector<std::uint8_t>(FrameBytes, 7));
     Call::CallEventArgs args;
     args.Type = Call::CallEventType::FrameUpdate;
     args.ConnectionId = Call::ConnectionId(1);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "platform/call/CallSignal.h"
+#include "platform/call/NewestFrame.h"
 #include "platform/call/SignalingFrame.h"
 #include "platform/engine/Debug.h"
 
@@ -64,43 +65,35 @@ struct ConferenceCall::Report {
 // The observer of one peer connection: queues, never calls into the call.
 class ConferenceCall::Sink final : public IPeerObserver {
 public:
-    Sink(std::shared_ptr<Engine::Mailbox<Report>> box, ConnectionId id, std::uint64_t serial)
-        : box(std::move(box)), id(id), serial(serial) {}
+    Sink(std::shared_ptr<Engine::Mailbox<Report>> box, ConnectionId id, std::uint64_t serial,
+         Engine::TaskRunnerPtr mainThread)
+        : box(std::move(box)), id(id), serial(serial), frames([this, mainThread = std::move(mainThread)] {
+              // One report and one wake-up per waiting frame: the main thread's loop starts
+              // its next frame at once, whose Update hands the frame over.
+              Push(std::shared_ptr<const VideoFrame>());
+              if (mainThread)
+                  mainThread->Wake();
+          }) {}
 
     void OnLocalDescription(SessionDescription description) override { Push(std::move(description)); }
     void OnLocalCandidate(IceCandidate candidate) override { Push(std::move(candidate)); }
     void OnStateChanged(PeerState state) override { Push(state); }
     void OnText(std::string text, bool reliable) override { Push(TextReport{std::move(text), reliable}); }
-    // Only the newest frame waits: a main thread that falls behind (a scene load) skips
-    // frames rather than queueing every one of them. One report is queued per waiting frame.
-    void OnFrame(std::shared_ptr<const VideoFrame> frame) override {
-        bool queued;
-        {
-            std::lock_guard lock(frameMutex);
-            queued = newest != nullptr;
-            newest = std::move(frame);
-        }
-        if (!queued)
-            Push(std::shared_ptr<const VideoFrame>());
-    }
-    std::shared_ptr<const VideoFrame> TakeFrame() {
-        std::lock_guard lock(frameMutex);
-        return std::exchange(newest, nullptr);
-    }
+    void OnFrame(std::shared_ptr<const VideoFrame> frame) override { frames.Put(std::move(frame)); }
+    std::shared_ptr<const VideoFrame> TakeFrame() { return frames.Take(); }
 
 private:
     template <typename T> void Push(T value) { box->Push(Report{id, serial, std::move(value)}); }
     std::shared_ptr<Engine::Mailbox<Report>> box;
     ConnectionId id;
     std::uint64_t serial;
-    std::mutex frameMutex;
-    std::shared_ptr<const VideoFrame> newest;
+    NewestFrame frames;
 };
 
 ConferenceCall::ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> network,
                                std::shared_ptr<IMediaEngine> engine)
     : config(std::move(config)), network(std::move(network)), engine(std::move(engine)),
-      reports(std::make_shared<Engine::Mailbox<Report>>()) {}
+      reports(std::make_shared<Engine::Mailbox<Report>>()), mainThread(Engine::MainThreadRunner()) {}
 
 ConferenceCall::~ConferenceCall() {
     *alive = false;
@@ -213,7 +206,7 @@ void ConferenceCall::CreatePeer(ConnectionId id, bool offers) {
     if (peers.count(id) != 0)
         return;
     const std::uint64_t serial = nextSerial++;
-    auto sink = std::make_shared<Sink>(reports, id, serial);
+    auto sink = std::make_shared<Sink>(reports, id, serial, mainThread);
     auto connection = engine->CreatePeerConnection({media, config.IceServers}, sink);
     if (!connection) {
         Engine::Debug::LogError("The media engine could not create a peer connection for " + id.ToString() +

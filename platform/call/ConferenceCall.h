@@ -10,7 +10,9 @@
 // the call: they stay open while the peer lives (keep-signalling-alive).
 //
 // Threads: main thread only; the engine's reports are queued from any thread
-// and handled in Update.
+// and handled in Update. A peer's decoded frame waits in a slot of its own
+// (only the newest one) and wakes the main-thread loop once, so the frame that
+// hands it over runs at once rather than at the next tick.
 #include <map>
 #include <memory>
 
@@ -19,6 +21,7 @@
 #include "platform/call/INetwork.h"
 #include "platform/call/NetworkConfig.h"
 #include "platform/engine/Mailbox.h"
+#include "platform/engine/TaskRunner.h"
 
 namespace Call {
 
@@ -77,6 +80,8 @@ private:
     std::map<ConnectionId, Peer> peers;
     std::map<ConnectionId, double> volumes;
     std::shared_ptr<Engine::Mailbox<Report>> reports;
+    // Woken when a peer's frame arrives; null without a runtime.
+    Engine::TaskRunnerPtr mainThread;
     std::uint64_t nextSerial = 1;
     ConnectionId serverConnection;
     bool listening = false;

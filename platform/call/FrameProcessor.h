@@ -2,8 +2,9 @@
 // Turns the call's decoded frames into engine textures: one I420 texture per
 // connection (and one for the local camera), reused while the size stays, and
 // written at most once per engine frame with the newest frame handed in since
-// the last one. A frame costs one copy here (the frame's bytes into the
-// texture); frames handed in between two engine frames replace each other.
+// the last one. A frame costs one copy, here: from the decoder's buffer (which
+// the frame holds) into the texture, honouring both strides; frames handed in
+// between two engine frames replace each other without being copied.
 //
 // Threads: main thread only (a component). Textures are shared with whoever
 // shows them; the processor keeps writing into the same one.

@@ -86,6 +86,8 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
     std::map<std::string, GstWebRTCDataChannel*> channels; // open ones by label, referenced
     std::vector<GstWebRTCDataChannel*> allChannels;        // every one seen, referenced
     std::map<guint, std::string> mids;
+    // Of the incoming picture, as its sender last said (0 until it does).
+    std::atomic<int> rotation{0};
 
     using Weak = std::weak_ptr<Peer>;
     static void FreeWeak(gpointer data, GClosure*) { delete static_cast<Weak*>(data); }
@@ -288,42 +290,45 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
         return GST_PAD_PROBE_OK;
     }
 
-    // One copy: from the decoder's buffer into the frame, planes without row padding.
+    // No copy here: the frame holds the decoder's buffer itself, mapped, until the main thread
+    // has copied it into the texture (or a newer frame replaced it).
+    struct MappedSample {
+        GstSample* sample = nullptr;
+        GstVideoFrame frame{};
+        ~MappedSample() {
+            if (!sample)
+                return;
+            gst_video_frame_unmap(&frame);
+            gst_sample_unref(sample);
+        }
+    };
+
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer data) {
         GstSample* sample = gst_app_sink_pull_sample(sink);
         if (!sample)
             return GST_FLOW_OK;
         auto self = Lock(data);
         GstVideoInfo info;
-        if (!self || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        if (!self || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+            GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_I420) {
             gst_sample_unref(sample);
             return GST_FLOW_OK;
         }
-        GstVideoFrame frame;
-        if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        auto mapped = std::make_shared<MappedSample>();
+        if (!gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
             gst_sample_unref(sample);
             return GST_FLOW_OK;
         }
+        mapped->sample = sample;
         auto out = std::make_shared<VideoFrame>();
         out->Width = GST_VIDEO_INFO_WIDTH(&info);
         out->Height = GST_VIDEO_INFO_HEIGHT(&info);
+        out->Rotation = self->rotation.load();
         out->Format = FramePixelFormat::I420p;
-        std::size_t total = 0;
         for (guint p = 0; p < 3; ++p)
-            total += static_cast<std::size_t>(GST_VIDEO_FRAME_COMP_WIDTH(&frame, p)) *
-                     GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-        out->Buffer.resize(total);
-        std::uint8_t* to = out->Buffer.data();
-        for (guint p = 0; p < 3; ++p) {
-            const int w = GST_VIDEO_FRAME_COMP_WIDTH(&frame, p);
-            const int h = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, p);
-            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
-            const auto* from = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
-            for (int y = 0; y < h; ++y, to += w)
-                std::memcpy(to, from + static_cast<std::size_t>(y) * stride, w);
-        }
-        gst_video_frame_unmap(&frame);
-        gst_sample_unref(sample);
+            out->Planes[p] = {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, p)),
+                              static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, p))};
+        out->Storage = std::move(mapped);
         self->observer->OnFrame(std::move(out));
         return GST_FLOW_OK;
     }

@@ -7,7 +7,8 @@
 // Headless: the microphone and the camera are GStreamer sources and the
 // audio output a sink, each chosen by a setting (by default a silent test
 // source, a test picture and a sink that only measures level, so tests can
-// tell who is heard). Decoded video arrives as I420 frames without padding.
+// tell who is heard). Decoded video arrives as I420 frames that hold the
+// decoder's buffer itself, at its strides (no copy until the texture).
 //
 // Threads: any thread; reports go to the observers from GStreamer's threads.
 // Owned through shared_ptr by the factory that makes its calls; every peer

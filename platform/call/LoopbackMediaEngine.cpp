@@ -214,20 +214,15 @@ bool LoopbackMediaEngine::IsSendMuted() const {
 std::size_t LoopbackMediaEngine::SendGeneratedFrame(int width, int height, int rotation) {
     if (width <= 0 || height <= 0)
         return 0;
-    auto frame = std::make_shared<VideoFrame>();
-    frame->Width = width;
-    frame->Height = height;
-    frame->Rotation = rotation;
-    frame->Format = FramePixelFormat::I420p;
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::size_t chroma =
         static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
-    frame->Buffer.assign(luma + 2 * chroma, 128);
+    std::vector<std::uint8_t> bytes(luma + 2 * chroma, 128);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            frame->Buffer[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint8_t>((x + y) & 0xFF);
-    std::shared_ptr<const VideoFrame> shared = frame;
+            bytes[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x + y) & 0xFF);
+    std::shared_ptr<const VideoFrame> shared =
+        VideoFrame::FromI420(width, height, std::move(bytes), rotation);
 
     std::vector<std::shared_ptr<IPeerObserver>> targets;
     {

@@ -153,6 +153,10 @@ public:
     // Copies bytes laid out as this texture's storage already is. False and an
     // error log when the byte count differs.
     bool LoadRawTextureData(std::span<const std::uint8_t> bytes);
+    // The storage itself, laid out as layout() says, for a writer that fills it in place
+    // (a video frame's planes copied from the decoder's buffer at their own strides);
+    // Apply() afterwards marks the change.
+    std::span<std::uint8_t> GetRawTextureDataForWrite() { return pixels.bytes(); }
     void Apply() { Touch(); }
     // Changes the size; the content becomes transparent black RGBA, bottom row first.
     void Reinitialize(int width, int height);

@@ -1,11 +1,16 @@
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "platform/call/CallFactory.h"
 #include "platform/call/CallSignal.h"
 #include "platform/call/ConferenceCall.h"
 #include "platform/call/LoopbackMediaEngine.h"
+#include "platform/call/NewestFrame.h"
 #include "platform/call/Utf16.h"
+#include "testing/FrameDriver.h"
 
 namespace {
 
@@ -81,6 +86,8 @@ struct Recorder {
 // Two calls in one room, the signalling server played by hand: each call's connection to
 // the other is id 5 on the first and id 9 on the second.
 struct Pair : ::testing::Test {
+    // A runtime first: the calls wake its main-thread runner when a frame arrives.
+    Testing::FrameDriver driver;
     std::shared_ptr<FakeNetwork> netA = std::make_shared<FakeNetwork>();
     std::shared_ptr<FakeNetwork> netB = std::make_shared<FakeNetwork>();
     std::shared_ptr<LoopbackMediaEngine> engineA = LoopbackMediaEngine::Create();
@@ -169,7 +176,8 @@ TEST_F(Pair, DataTextsFramesAndTheEndReachTheOtherSideOnItsUpdate) {
     EXPECT_EQ(recB.events[1].ConnectionId, ConnectionId(9));
     EXPECT_EQ(recB.events[1].Frame->Width, 64);
     EXPECT_EQ(recB.events[1].Frame->Rotation, 90);
-    EXPECT_EQ(recB.events[1].Frame->Buffer.size(), 64u * 32u * 3u / 2u);
+    EXPECT_EQ(recB.events[1].Frame->Height, 32);
+    EXPECT_EQ(recB.events[1].Frame->At(0, 3, 2), 5); // the generated gradient, x + y
     ASSERT_EQ(recA.Types(), (std::vector{CallEventType::Message}));
     EXPECT_EQ(recA.events[0].Text, "back");
     EXPECT_FALSE(recA.events[0].Reliable);
@@ -205,6 +213,60 @@ TEST_F(Pair, FramesThatArriveBetweenTwoUpdatesReachTheCallAsTheNewestOnly) {
     b->Update();
     ASSERT_EQ(recB.Types(), (std::vector{CallEventType::FrameUpdate, CallEventType::FrameUpdate}));
     EXPECT_EQ(recB.events[1].Frame->Width, 64);
+}
+
+TEST_F(Pair, ABurstOfFramesFromAnotherThreadWakesTheMainThreadOnceAndHandsOverTheNewest) {
+    Connect();
+    recB.events.clear();
+    auto runner = driver.runtime().Runner();
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    EXPECT_FALSE(runner->WaitForWork(now()));
+    std::thread decoder([&] {
+        for (int width : {16, 32, 48})
+            engineA->SendGeneratedFrame(width, 16);
+    });
+    decoder.join();
+    // Woken without queued work: the real-clock loop starts its next frame at once.
+    EXPECT_TRUE(runner->WaitForWork(now()));
+    EXPECT_EQ(runner->PendingCount(), 0u);
+    b->Update();
+    ASSERT_EQ(recB.Types(), (std::vector{CallEventType::FrameUpdate}));
+    EXPECT_EQ(recB.events[0].Frame->Width, 48);
+    EXPECT_FALSE(runner->WaitForWork(now()));
+}
+
+TEST(NewestFrame, KeepsOnlyTheNewestAndCallsBackOncePerFillOfAnEmptySlot) {
+    std::atomic<int> arrivals{0};
+    NewestFrame slot([&] { ++arrivals; });
+    std::thread decoder([&] {
+        for (int width : {2, 4, 6, 8})
+            EXPECT_EQ(slot.Put(VideoFrame::FromI420(width, 2, std::vector<std::uint8_t>(width * 3))),
+                      width == 2);
+    });
+    decoder.join();
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_EQ(slot.Take()->Width, 8);
+    EXPECT_EQ(slot.Take(), nullptr);
+    EXPECT_FALSE(slot.Put(nullptr)); // nothing to hand over wakes nobody
+    EXPECT_TRUE(slot.Put(VideoFrame::FromI420(2, 2, std::vector<std::uint8_t>(6))));
+    EXPECT_EQ(arrivals, 2);
+}
+
+TEST(VideoFrameTest, PackedI420TakesItsBytesOnlyWhenTheyFitTheSize) {
+    struct Case {
+        int width, height;
+        std::size_t bytes;
+        bool made;
+    };
+    for (auto c : {Case{4, 2, 12, true}, Case{5, 3, 15 + 2 * 6, true}, Case{4, 2, 11, false},
+                   Case{0, 2, 0, false}, Case{4, -1, 12, false}}) {
+        auto frame = VideoFrame::FromI420(c.width, c.height, std::vector<std::uint8_t>(c.bytes, 1));
+        EXPECT_EQ(frame != nullptr, c.made) << c.width << "x" << c.height << " " << c.bytes;
+        if (frame) {
+            EXPECT_TRUE(frame->IsValid());
+            EXPECT_EQ(frame->Planes[1].Stride, static_cast<std::size_t>((c.width + 1) / 2));
+        }
+    }
 }
 
 TEST_F(Pair, WithoutADataChannelOnBothEndsSendReportsThatItDidNotSend) {

@@ -172,12 +172,10 @@ TEST_F(GstCall, AKnownPictureArrivesAsAnI420FrameOfItsSize) {
     ASSERT_EQ(frame->Width, 320);
     ASSERT_EQ(frame->Height, 160);
     EXPECT_EQ(frame->Format, FramePixelFormat::I420p);
-    ASSERT_EQ(frame->Buffer.size(), 320u * 160u * 3u / 2u);
-    const std::size_t y = 0, u = 320 * 160, v = u + 160 * 80;
-    const std::size_t middle = 80 * 320 + 160, middleChroma = 40 * 160 + 80;
-    EXPECT_NEAR(frame->Buffer[y + middle], 81, 12);
-    EXPECT_NEAR(frame->Buffer[u + middleChroma], 90, 12);
-    EXPECT_NEAR(frame->Buffer[v + middleChroma], 240, 12);
+    ASSERT_TRUE(frame->IsValid());
+    EXPECT_NEAR(frame->At(0, 160, 80), 81, 12);
+    EXPECT_NEAR(frame->At(1, 80, 40), 90, 12);
+    EXPECT_NEAR(frame->At(2, 80, 40), 240, 12);
     // The spectator sent no picture.
     EXPECT_EQ(a.LastFrame(), nullptr);
 }
