@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/guests/GuestType.h"
+#include "live/interfaces/INuvokAvatar.h"
 #include "platform/engine/Math.h"
 
 namespace Corvane::Photon {
@@ -32,6 +33,14 @@ public:
                                  const std::string& username) = 0;
     // "onAvatarPlatform": applied only when the member has an avatar.
     virtual void SetClientPlatform(std::int32_t actorNumber, std::int32_t clientPlatform) = 0;
+
+    // The member's record for the conference's participant list; null when it
+    // has none (or this locator keeps no records).
+    virtual Avatars::INuvokAvatar* TryGet(std::int32_t /*actorNumber*/) { return nullptr; }
+    virtual Avatars::INuvokAvatar* GetOrCreateAvatar(std::int32_t actorNumber) {
+        GetOrCreate(actorNumber);
+        return TryGet(actorNumber);
+    }
 };
 
 } // namespace Corvane::Photon

@@ -82,6 +82,8 @@ public:
     const Room::RoomClient& Client() const { return *client; }
     // Actor number of the local player; 0 outside a room.
     std::int32_t LocalActorNumber() const;
+    // The session's avatars (the scene's locator, else the stand-in).
+    INuvokAvatarLocator& AvatarLocator() { return Avatars(); }
 
     // Everything after the first "://", or the text unchanged.
     static std::string RemoveProtocolPrefix(std::string_view address);

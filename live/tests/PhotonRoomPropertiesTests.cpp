@@ -101,7 +101,9 @@ public:
 
 struct RecordingMicrophone final : Corvane::WebRTC::IMicrophoneControls {
     explicit RecordingMicrophone(Journal& journal) : journal(journal) {}
+    bool IsMuted() const override { return false; }
     void SetMuted(bool muted) override { journal.push_back(fmt::format("microphone muted={0}", muted)); }
+    void SetMute(bool, const Room::Player&) override {}
     Journal& journal;
 };
 

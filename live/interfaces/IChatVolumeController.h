@@ -1,0 +1,15 @@
+#pragma once
+// The session's volume for other participants (ChatVolumeController). Found
+// through Sessions::InstanceLocator<IChatVolumeController>, null while none is
+// in the scene; callers then leave the peers' volumes as they are. Main
+// thread only.
+namespace Corvane::WebRTC {
+
+class IChatVolumeController {
+public:
+    virtual ~IChatVolumeController() = default;
+    // 0 to 1.
+    virtual float ChatVolume() const = 0;
+};
+
+} // namespace Corvane::WebRTC
