@@ -74,6 +74,8 @@ void BM_GuideStreamReceived(benchmark::State& state) {
         Testing::FrameDriver driver;
         auto* processor = Engine::GameObject::Create("conference")->AddComponent<Call::FrameProcessor>();
         Call::GstMediaSettings settings;
+        settings.AudioSource = Call::GstMediaSettings::SilentMicrophone;
+        settings.AudioSink = Call::GstMediaSettings::LevelOnlyOutput;
         settings.IceAddresses = {"127.0.0.1"};
         auto engine = Call::GstMediaEngine::Create(settings);
         Call::CallFactory factory([engine] { return engine; });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/sdp/sdp.h>
 #include <gst/video/video.h>
@@ -25,6 +26,24 @@ constexpr const char* AudioCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
 constexpr const char* VideoCaps =
     "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96";
+// What every incoming stream is turned into before it joins the mix.
+constexpr const char* MixCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
+
+// The largest absolute sample of a buffer of 32-bit floats.
+float PeakOf(GstBuffer* buffer) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return 0;
+    float peak = 0;
+    const std::size_t count = map.size / sizeof(float);
+    for (std::size_t i = 0; i < count; ++i) {
+        float sample;
+        std::memcpy(&sample, map.data + i * sizeof(float), sizeof sample);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    gst_buffer_unmap(buffer, &map);
+    return peak;
+}
 
 void LogWarning(const std::string& text) {
     Engine::Debug::LogWarning("[Call] " + text);
@@ -68,6 +87,96 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer) {
 
 } // namespace
 
+// The one audio output: a mixer that every incoming stream joins through an input of its
+// own, a silent live source that keeps it running (and the level measured) while nobody
+// speaks, the level meter, then the output sink. Made on the main thread; streams join from
+// streaming threads and leave from the thread that closes their peer.
+struct GstMediaEngine::Output {
+    GstElement* pipeline = nullptr;
+    GstElement* mixer = nullptr;
+
+    ~Output() {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(mixer);
+        gst_object_unref(pipeline);
+    }
+
+    static std::unique_ptr<Output> Make(const std::string& sink, GstMediaEngine* engine) {
+        // Incoming streams are stamped as they arrive: the mixer's latency absorbs their jitter.
+        const std::string launch =
+            fmt::format("audiotestsrc is-live=true wave=silence ! {0} ! mix. "
+                        "audiomixer name=mix latency=40000000 ! audioconvert ! audio/x-raw,format=F32LE ! "
+                        "identity name=meter ! {1}",
+                        MixCaps, sink);
+        GError* error = nullptr;
+        GstElement* pipeline = gst_parse_launch(launch.c_str(), &error);
+        if (error) {
+            LogWarning(fmt::format("The media engine could not build its audio output: {}", error->message));
+            g_error_free(error);
+            if (pipeline)
+                gst_object_unref(pipeline);
+            return nullptr;
+        }
+        auto out = std::make_unique<Output>();
+        out->pipeline = pipeline;
+        out->mixer = gst_bin_get_by_name(GST_BIN(pipeline), "mix");
+        GstBus* bus = gst_element_get_bus(pipeline);
+        gst_bus_set_sync_handler(bus, OnBusMessage, nullptr, nullptr);
+        gst_object_unref(bus);
+        GstElement* meter = gst_bin_get_by_name(GST_BIN(pipeline), "meter");
+        GstPad* pad = gst_element_get_static_pad(meter, "src");
+        // The engine stops this pipeline before it goes, so the probe never outlives it.
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnMixed, engine, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(meter);
+        if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            LogWarning("The media engine could not start its audio output.");
+            return nullptr; // the destructor stops and frees it
+        }
+        return out;
+    }
+
+    static GstPadProbeReturn OnMixed(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        static_cast<GstMediaEngine*>(data)->ReportPeak(PeakOf(GST_PAD_PROBE_INFO_BUFFER(info)));
+        return GST_PAD_PROBE_OK;
+    }
+
+    // A new input of the mix, referenced for the caller.
+    GstElement* Join() {
+        GstElement* input = gst_element_factory_make("appsrc", nullptr);
+        GstCaps* caps = gst_caps_from_string(MixCaps);
+        g_object_set(input, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps,
+                     "max-bytes", static_cast<guint64>(48000 * 2 * sizeof(float) / 4), nullptr);
+        gst_caps_unref(caps);
+        // A quarter of a second queued at most: older audio goes first.
+        gst_util_set_object_arg(G_OBJECT(input), "leaky-type", "downstream");
+        gst_object_ref(input);
+        gst_bin_add(GST_BIN(pipeline), input);
+        GstPad* to = gst_element_request_pad_simple(mixer, "sink_%u");
+        GstPad* from = gst_element_get_static_pad(input, "src");
+        if (gst_pad_link(from, to) != GST_PAD_LINK_OK)
+            LogWarning("The media engine could not mix an incoming stream.");
+        gst_object_unref(from);
+        gst_object_unref(to);
+        gst_element_sync_state_with_parent(input);
+        return input;
+    }
+
+    // Takes the caller's reference.
+    void Leave(GstElement* input) {
+        gst_element_set_state(input, GST_STATE_NULL);
+        GstPad* from = gst_element_get_static_pad(input, "src");
+        if (GstPad* to = gst_pad_get_peer(from)) {
+            gst_pad_unlink(from, to);
+            gst_element_release_request_pad(mixer, to);
+            gst_object_unref(to);
+        }
+        gst_object_unref(from);
+        gst_bin_remove(GST_BIN(pipeline), input);
+        gst_object_unref(input);
+    }
+};
+
 // One webrtcbin pipeline. Its GStreamer objects are made and torn down on the caller's
 // thread; GStreamer's threads reach it only through weak references, and find it closed
 // once Close has begun.
@@ -83,6 +192,7 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
     PeerState state = PeerState::New;
     double volume = 1.0;
     std::vector<GstElement*> volumes;                      // one per incoming audio stream, referenced
+    std::vector<GstElement*> mixInputs;                    // their inputs of the mix, referenced
     std::map<std::string, GstWebRTCDataChannel*> channels; // open ones by label, referenced
     std::vector<GstWebRTCDataChannel*> allChannels;        // every one seen, referenced
     std::map<guint, std::string> mids;
@@ -222,12 +332,13 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
         if (!engine)
             return;
         std::string description;
+        Output* mix = audio ? engine->MixedOutput() : nullptr;
         if (audio) {
-            const auto& sink = engine->Settings().AudioSink;
-            description = fmt::format("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
-                                      "volume name=playback ! audioconvert ! audio/x-raw,format=F32LE ! "
-                                      "identity name=meter ! {}",
-                                      sink.empty() ? "fakesink sync=true async=false" : sink);
+            // This peer's volume, then the engine's one mix.
+            description = fmt::format(
+                "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+                "volume name=playback ! audioconvert ! audioresample ! {} ! {}",
+                MixCaps, mix ? "appsink name=heard sync=false" : "fakesink sync=false async=false");
         } else {
             description = "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=I420 ! "
                           "appsink name=frames sync=false max-buffers=1 drop=true";
@@ -248,12 +359,17 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
                 g_object_set(playback, "volume", self->volume, nullptr);
                 self->volumes.push_back(playback); // keeps the reference
             }
-            GstElement* meter = gst_bin_get_by_name(GST_BIN(bin), "meter");
-            GstPad* meterPad = gst_element_get_static_pad(meter, "src");
-            gst_pad_add_probe(meterPad, GST_PAD_PROBE_TYPE_BUFFER, OnAudioBuffer, self->NewWeak(),
-                              FreeWeakNotify);
-            gst_object_unref(meterPad);
-            gst_object_unref(meter);
+            if (mix) {
+                GstElement* into = mix->Join();
+                GstElement* heard = gst_bin_get_by_name(GST_BIN(bin), "heard");
+                GstAppSinkCallbacks callbacks{};
+                callbacks.new_sample = OnHeard;
+                gst_app_sink_set_callbacks(GST_APP_SINK(heard), &callbacks, gst_object_ref(into),
+                                           gst_object_unref);
+                gst_object_unref(heard);
+                std::lock_guard lock(self->mutex);
+                self->mixInputs.push_back(into); // keeps the reference
+            }
         } else {
             GstElement* frames = gst_bin_get_by_name(GST_BIN(bin), "frames");
             GstAppSinkCallbacks callbacks{};
@@ -269,25 +385,19 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
         gst_object_unref(sink);
     }
 
-    static GstPadProbeReturn OnAudioBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {
-        auto self = Lock(data);
-        if (!self)
-            return GST_PAD_PROBE_OK;
-        GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        GstMapInfo map;
-        if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-            return GST_PAD_PROBE_OK;
-        float peak = 0;
-        const std::size_t count = map.size / sizeof(float);
-        for (std::size_t i = 0; i < count; ++i) {
-            float sample;
-            std::memcpy(&sample, map.data + i * sizeof(float), sizeof sample);
-            peak = std::max(peak, std::fabs(sample));
-        }
-        gst_buffer_unmap(buffer, &map);
-        if (auto engine = self->engine.lock())
-            engine->ReportPeak(peak);
-        return GST_PAD_PROBE_OK;
+    // A decoded buffer of this peer, at its volume, into its input of the mix. Only the
+    // buffer's description is copied (its memory is shared); the mix stamps it on arrival,
+    // since this pipeline's clock times mean nothing there.
+    static GstFlowReturn OnHeard(GstAppSink* sink, gpointer data) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_OK;
+        GstBuffer* buffer = gst_buffer_copy(gst_sample_get_buffer(sample));
+        gst_sample_unref(sample);
+        GST_BUFFER_PTS(buffer) = GST_CLOCK_TIME_NONE;
+        GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+        gst_app_src_push_buffer(GST_APP_SRC(data), buffer); // takes the buffer
+        return GST_FLOW_OK;
     }
 
     // No copy here: the frame holds the decoder's buffer itself, mapped, until the main thread
@@ -417,6 +527,9 @@ public:
             }
         }
         peer->SetState(PeerState::Connecting);
+        // A renegotiation after a failure would ask for an ICE restart here, but webrtcbin of
+        // GStreamer 1.22 takes no "ice-restart" option (nor any other way to new credentials):
+        // the fresh offer keeps them, and ICE goes on checking the pairs it has.
         auto* promise =
             gst_promise_new_with_change_func(GstMediaEngine::Peer::OnDescriptionCreated, peer->NewWeak(),
                                              GstMediaEngine::Peer::FreeWeakNotify);
@@ -493,6 +606,7 @@ public:
     void Close() override {
         GstElement* pipeline = nullptr;
         std::vector<GstElement*> volumes;
+        std::vector<GstElement*> mixInputs;
         std::vector<GstWebRTCDataChannel*> channels;
         {
             std::lock_guard lock(peer->mutex);
@@ -501,6 +615,7 @@ public:
             peer->closed = true;
             pipeline = std::exchange(peer->pipeline, nullptr);
             volumes = std::move(peer->volumes);
+            mixInputs = std::move(peer->mixInputs);
             channels = std::move(peer->allChannels);
             for (auto& [label, channel] : peer->channels)
                 gst_object_unref(channel);
@@ -514,6 +629,13 @@ public:
         gst_element_set_state(pipeline, GST_STATE_NULL);
         for (auto* element : volumes)
             gst_object_unref(element);
+        // The peer's streaming threads have stopped: nothing pushes into its inputs any more.
+        for (auto* input : mixInputs) {
+            if (auto* mix = engine->MixedOutput())
+                mix->Leave(input);
+            else
+                gst_object_unref(input);
+        }
         gst_object_unref(peer->webrtc);
         gst_object_unref(pipeline);
         peer->observer->OnStateChanged(PeerState::Closed);
@@ -539,9 +661,9 @@ void EnsureGstreamer() {
                 g_error_free(error);
             return "GStreamer could not start: " + why;
         }
-        for (const char* name :
-             {"webrtcbin", "nicesrc", "opusenc", "opusdec", "vp8enc", "vp8dec", "rtpopuspay", "rtpvp8pay",
-              "rtpopusdepay", "rtpvp8depay", "audiotestsrc", "videotestsrc", "appsink", "volume"}) {
+        for (const char* name : {"webrtcbin", "nicesrc", "opusenc", "opusdec", "vp8enc", "vp8dec",
+                                 "rtpopuspay", "rtpvp8pay", "rtpopusdepay", "rtpvp8depay", "audiotestsrc",
+                                 "videotestsrc", "appsink", "appsrc", "volume", "audiomixer"}) {
             GstElementFactory* factory = gst_element_factory_find(name);
             if (!factory)
                 return fmt::format("The GStreamer element {} is missing.", name);
@@ -555,20 +677,91 @@ void EnsureGstreamer() {
 
 } // namespace
 
+std::pair<std::string, std::string> ChooseAudioFragments(const AudioDevices& found) {
+    std::string source = found.PulseCapture  ? "pulsesrc"
+                         : found.AlsaCapture ? "alsasrc"
+                                             : GstMediaSettings::SilentMicrophone;
+    std::string sink = found.PulsePlayback  ? "pulsesink"
+                       : found.AlsaPlayback ? "alsasink"
+                                            : GstMediaSettings::LevelOnlyOutput;
+    return {std::move(source), std::move(sink)};
+}
+
+namespace {
+
+// Asks the sound server's and the sound card's device providers once a process; a provider
+// or element that is not installed finds nothing.
+const AudioDevices& FoundAudioDevices() {
+    static const AudioDevices found = [] {
+        AudioDevices out;
+        auto probe = [](const char* providerName, const char* sourceElement, const char* sinkElement,
+                        bool& capture, bool& playback) {
+            GstDeviceProvider* provider = gst_device_provider_factory_get_by_name(providerName);
+            if (!provider)
+                return;
+            GList* devices = gst_device_provider_get_devices(provider);
+            for (GList* d = devices; d; d = d->next) {
+                auto* device = GST_DEVICE(d->data);
+                capture = capture || gst_device_has_classes(device, "Audio/Source");
+                playback = playback || gst_device_has_classes(device, "Audio/Sink");
+            }
+            g_list_free_full(devices, gst_object_unref);
+            gst_object_unref(provider);
+            for (auto [element, flag] :
+                 {std::pair{sourceElement, &capture}, std::pair{sinkElement, &playback}}) {
+                GstElementFactory* factory = gst_element_factory_find(element);
+                if (!factory)
+                    *flag = false;
+                else
+                    gst_object_unref(factory);
+            }
+        };
+        probe("pulsedeviceprovider", "pulsesrc", "pulsesink", out.PulseCapture, out.PulsePlayback);
+        probe("alsadeviceprovider", "alsasrc", "alsasink", out.AlsaCapture, out.AlsaPlayback);
+        return out;
+    }();
+    return found;
+}
+
+} // namespace
+
+GstMediaEngine::GstMediaEngine(GstMediaSettings s) : settings(std::move(s)) {}
+
+GstMediaEngine::~GstMediaEngine() {
+    // Stopped before the members its probe reports into go.
+    output.reset();
+}
+
 std::shared_ptr<GstMediaEngine> GstMediaEngine::Create(GstMediaSettings settings) {
     EnsureGstreamer();
+    if (settings.AudioSource.empty() || settings.AudioSink.empty()) {
+        auto [source, sink] = ChooseAudioFragments(FoundAudioDevices());
+        if (settings.AudioSource.empty())
+            settings.AudioSource = std::move(source);
+        if (settings.AudioSink.empty())
+            settings.AudioSink = std::move(sink);
+    }
     return std::shared_ptr<GstMediaEngine>(new GstMediaEngine(std::move(settings)));
+}
+
+GstMediaEngine::Output* GstMediaEngine::MixedOutput() {
+    std::lock_guard lock(outputMutex);
+    if (!output && !outputFailed) {
+        output = Output::Make(settings.AudioSink, this);
+        outputFailed = output == nullptr;
+    }
+    return output.get();
 }
 
 void GstMediaEngine::ReportPeak(double peak) {
     std::lock_guard lock(mutex);
-    output.Peak = std::max(output.Peak, peak);
-    ++output.Buffers;
+    level.Peak = std::max(level.Peak, peak);
+    ++level.Buffers;
 }
 
 GstMediaEngine::OutputLevel GstMediaEngine::TakeOutputLevel() {
     std::lock_guard lock(mutex);
-    return std::exchange(output, OutputLevel{});
+    return std::exchange(level, OutputLevel{});
 }
 
 void GstMediaEngine::SetSendMute(bool value) {
@@ -595,6 +788,8 @@ std::unique_ptr<IPeerConnection>
 GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
                                      std::shared_ptr<IPeerObserver> observer) {
     const auto& media = config.Media;
+    // Every peer hears the others: the mix is made here rather than on a streaming thread.
+    MixedOutput();
     std::string launch =
         fmt::format("webrtcbin name=webrtc bundle-policy=max-bundle latency={} ", settings.LatencyMs);
     if (media.Audio) {

@@ -5,9 +5,11 @@
 // signalling protocol can be the other end.
 //
 // Headless: the microphone and the camera are GStreamer sources and the
-// audio output a sink, each chosen by a setting (by default a silent test
-// source, a test picture and a sink that only measures level, so tests can
-// tell who is heard). Decoded video arrives as I420 frames that hold the
+// audio output a sink, each chosen by a setting (by default the system's sound
+// server or card where a device exists, else a silent test source and a sink
+// that only measures level, so tests can tell who is heard). Every peer's
+// audio passes its own volume, then one mixer, into the one output; the level
+// is measured on the mix. Decoded video arrives as I420 frames that hold the
 // decoder's buffer itself, at its strides (no copy until the texture).
 //
 // Threads: any thread; reports go to the observers from GStreamer's threads.
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/call/IMediaEngine.h"
@@ -25,10 +28,17 @@
 namespace Call {
 
 struct GstMediaSettings {
-    // A GStreamer launch fragment producing raw audio (the microphone).
-    std::string AudioSource = "audiotestsrc is-live=true wave=silence";
-    // A launch fragment consuming raw audio of each peer; empty for a sink that only
-    // measures level.
+    // The microphone when there is no capture device, and tests' microphone.
+    static constexpr const char* SilentMicrophone = "audiotestsrc is-live=true wave=silence";
+    // The output when there is no playback device, and tests' output: it only measures level.
+    static constexpr const char* LevelOnlyOutput = "fakesink sync=true async=false";
+
+    // A GStreamer launch fragment producing raw audio (the microphone); empty chooses the
+    // sound server's or sound card's capture where a device exists, else SilentMicrophone.
+    std::string AudioSource;
+    // A launch fragment consuming the mix of every peer's audio (the one output); empty
+    // chooses the sound server's or sound card's playback where a device exists, else
+    // LevelOnlyOutput.
     std::string AudioSink;
     // A launch fragment producing raw video (the camera); "videotestsrc is-live=true" by default.
     std::string VideoSource = "videotestsrc is-live=true";
@@ -42,6 +52,16 @@ struct GstMediaSettings {
     int LatencyMs = 50;
 };
 
+// What the automatic choice of microphone and output found on this system.
+struct AudioDevices {
+    bool PulseCapture = false;
+    bool PulsePlayback = false;
+    bool AlsaCapture = false;
+    bool AlsaPlayback = false;
+};
+// The microphone and output fragments that empty settings become, given what was found.
+std::pair<std::string, std::string> ChooseAudioFragments(const AudioDevices& found);
+
 class GstMediaEngine final : public IMediaEngine, public std::enable_shared_from_this<GstMediaEngine> {
 public:
     // Throws std::runtime_error when GStreamer or one of the elements it needs is missing.
@@ -53,9 +73,12 @@ public:
     bool IsSendMuted() const override { return muted; }
     std::string DefaultVideoDevice() const override { return "Test Camera"; }
 
+    ~GstMediaEngine() override;
+
+    // With the automatic choices made.
     const GstMediaSettings& Settings() const { return settings; }
-    // What reached the audio output since the last call (every peer's streams), then
-    // starts measuring afresh.
+    // What reached the audio output since the last call (the mix of every peer's streams),
+    // then starts measuring afresh.
     struct OutputLevel {
         double Peak = 0; // 0 to 1
         std::size_t Buffers = 0;
@@ -63,16 +86,23 @@ public:
     OutputLevel TakeOutputLevel();
 
     struct Peer;
-    // Called by peers with each output buffer's peak.
+    struct Output;
+    // Called with each mixed output buffer's peak.
     void ReportPeak(double peak);
+    // The mix every incoming audio stream joins, made on first use; null when it cannot be
+    // built (logged).
+    Output* MixedOutput();
 
 private:
-    explicit GstMediaEngine(GstMediaSettings settings) : settings(std::move(settings)) {}
+    explicit GstMediaEngine(GstMediaSettings settings);
     GstMediaSettings settings;
     mutable std::mutex mutex;
+    std::mutex outputMutex; // not the level's: the output's probe reports under that one
+    std::unique_ptr<Output> output;
+    bool outputFailed = false;
     std::vector<std::weak_ptr<Peer>> peers;
     std::atomic<bool> muted{false};
-    OutputLevel output;
+    OutputLevel level;
 };
 
 } // namespace Call

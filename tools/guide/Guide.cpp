@@ -51,6 +51,8 @@ void GuideHost::Start() {
     Call::GstMediaSettings settings;
     settings.AudioSource =
         fmt::format("audiotestsrc is-live=true wave=sine freq={} volume=0.3", options.tone);
+    // The guide does not play what its guests say.
+    settings.AudioSink = Call::GstMediaSettings::LevelOnlyOutput;
     settings.VideoSource = TestPictureSource();
     settings.Width = options.width;
     settings.Height = options.height;

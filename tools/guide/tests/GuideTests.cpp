@@ -64,6 +64,8 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     guide.Start();
 
     GstMediaSettings settings;
+    settings.AudioSource = GstMediaSettings::SilentMicrophone;
+    settings.AudioSink = GstMediaSettings::LevelOnlyOutput;
     settings.IceAddresses = {"127.0.0.1"};
     auto engine = GstMediaEngine::Create(settings);
     CallFactory factory([engine] { return engine; });

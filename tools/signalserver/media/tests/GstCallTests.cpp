@@ -51,6 +51,9 @@ struct Member {
 
 GstMediaSettings LoopbackSettings() {
     GstMediaSettings settings;
+    // Whatever devices this machine has, the tests speak silence and only measure.
+    settings.AudioSource = GstMediaSettings::SilentMicrophone;
+    settings.AudioSink = GstMediaSettings::LevelOnlyOutput;
     settings.IceAddresses = {"127.0.0.1"};
     settings.Width = 320;
     settings.Height = 160;
@@ -201,6 +204,55 @@ TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
     EXPECT_TRUE(OutputUntil(b, silent));
     // B's own microphone is silent: A hears nothing of it.
     EXPECT_TRUE(OutputUntil(a, silent));
+}
+
+TEST_F(GstCall, TwoSpeakersReachTheOneOutputThroughOneMixEachAtItsOwnVolume) {
+    auto speaker = LoopbackSettings();
+    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+    MediaConfig audioOnly;
+    audioOnly.Video = false;
+    auto& listener = Join("tour", audioOnly);
+    auto& a = Join("tour", audioOnly, speaker);
+    auto& c = Join("tour", audioOnly, speaker);
+    ASSERT_TRUE(PumpUntil([&] { return listener.Accepted().size() == 2 && a.Accepted().size() == 2; }));
+    const auto peers = listener.Accepted();
+    auto heard = [](double peak) { return peak > 0.1; };
+    auto silent = [](double peak) { return peak < 0.01; };
+
+    listener.call->SetVolume(0, peers[0]);
+    EXPECT_TRUE(OutputUntil(listener, heard)); // the other one still comes through the mix
+    listener.call->SetVolume(0, peers[1]);
+    EXPECT_TRUE(OutputUntil(listener, silent));
+    listener.call->SetVolume(1, peers[0]);
+    EXPECT_TRUE(OutputUntil(listener, heard));
+    (void)c;
+}
+
+TEST(GstAudioDevices, EmptySettingsBecomeTheSystemsDevicesOrTheSilentSourceAndTheLevelSink) {
+    struct Case {
+        AudioDevices found;
+        const char* source;
+        const char* sink;
+    };
+    const Case cases[] = {
+        {{}, GstMediaSettings::SilentMicrophone, GstMediaSettings::LevelOnlyOutput},
+        {{true, true, true, true}, "pulsesrc", "pulsesink"},
+        {{false, false, true, true}, "alsasrc", "alsasink"},
+        {{false, true, true, false}, "alsasrc", "pulsesink"},
+        {{true, false, false, false}, "pulsesrc", GstMediaSettings::LevelOnlyOutput},
+    };
+    for (const auto& c : cases) {
+        auto [source, sink] = ChooseAudioFragments(c.found);
+        EXPECT_EQ(source, c.source);
+        EXPECT_EQ(sink, c.sink);
+    }
+    // A setting stands as it is.
+    auto settings = LoopbackSettings();
+    settings.AudioSink = "fakesink name=mine";
+    auto engine = GstMediaEngine::Create(settings);
+    EXPECT_EQ(engine->Settings().AudioSource, GstMediaSettings::SilentMicrophone);
+    EXPECT_EQ(engine->Settings().AudioSink, "fakesink name=mine");
+    EXPECT_FALSE(GstMediaEngine::Create()->Settings().AudioSink.empty());
 }
 
 TEST(GstCallFactory, TheDefaultFactoryMakesCallsWithRealMedia) {
