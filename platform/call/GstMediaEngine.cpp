@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fmt/format.h>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -689,35 +691,39 @@ std::pair<std::string, std::string> ChooseAudioFragments(const AudioDevices& fou
 
 namespace {
 
-// Asks the sound server's and the sound card's device providers once a process; a provider
-// or element that is not installed finds nothing.
+bool HasElement(const char* name) {
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (factory)
+        gst_object_unref(factory);
+    return factory != nullptr;
+}
+
+// Looks once a process where the sound server and the sound cards show themselves, without
+// connecting to anything (the sound server's device provider leaks its context when no
+// server answers): the server's socket, and the cards' capture and playback device nodes.
 const AudioDevices& FoundAudioDevices() {
     static const AudioDevices found = [] {
+        namespace fs = std::filesystem;
         AudioDevices out;
-        auto probe = [](const char* providerName, const char* sourceElement, const char* sinkElement,
-                        bool& capture, bool& playback) {
-            GstDeviceProvider* provider = gst_device_provider_factory_get_by_name(providerName);
-            if (!provider)
-                return;
-            GList* devices = gst_device_provider_get_devices(provider);
-            for (GList* d = devices; d; d = d->next) {
-                auto* device = GST_DEVICE(d->data);
-                capture = capture || gst_device_has_classes(device, "Audio/Source");
-                playback = playback || gst_device_has_classes(device, "Audio/Sink");
-            }
-            g_list_free_full(devices, gst_object_unref);
-            gst_object_unref(provider);
-            for (auto [element, flag] :
-                 {std::pair{sourceElement, &capture}, std::pair{sinkElement, &playback}}) {
-                GstElementFactory* factory = gst_element_factory_find(element);
-                if (!factory)
-                    *flag = false;
-                else
-                    gst_object_unref(factory);
-            }
-        };
-        probe("pulsedeviceprovider", "pulsesrc", "pulsesink", out.PulseCapture, out.PulsePlayback);
-        probe("alsadeviceprovider", "alsasrc", "alsasink", out.AlsaCapture, out.AlsaPlayback);
+        std::error_code error;
+        bool server = false;
+        if (const char* address = std::getenv("PULSE_SERVER"); address && *address)
+            server = true;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+            server = server || fs::exists(fs::path(runtime) / "pulse" / "native", error);
+        server = server || fs::exists("/run/pulse/native", error);
+        out.PulseCapture = server && HasElement("pulsesrc");
+        out.PulsePlayback = server && HasElement("pulsesink");
+        bool capture = false, playback = false;
+        for (fs::directory_iterator it("/dev/snd", error), end; !error && it != end; it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind("pcmC", 0) != 0 || name.empty())
+                continue;
+            capture = capture || name.back() == 'c';
+            playback = playback || name.back() == 'p';
+        }
+        out.AlsaCapture = capture && HasElement("alsasrc");
+        out.AlsaPlayback = playback && HasElement("alsasink");
         return out;
     }();
     return found;
