@@ -27,6 +27,9 @@ struct Trampolines {
         case libvlc_MediaPlayerLengthChanged:
             e.newLength = event->u.media_player_length_changed.new_length;
             break;
+        case libvlc_MediaPlayerTimeChanged:
+            e.newTime = event->u.media_player_time_changed.new_time;
+            break;
         case libvlc_MediaPlayerVout:
             e.newCount = event->u.media_player_vout.new_count;
             break;
@@ -181,6 +184,9 @@ bool MediaPlayer::Play() {
 void MediaPlayer::Pause() {
     libvlc_media_player_pause(P(handle));
 }
+void MediaPlayer::SetPause(bool paused) {
+    libvlc_media_player_set_pause(P(handle), paused ? 1 : 0);
+}
 void MediaPlayer::Stop() {
     libvlc_media_player_stop(P(handle));
 }
@@ -192,6 +198,26 @@ void MediaPlayer::SetVolume(int volume) {
 }
 void MediaPlayer::SetMute(bool muted) {
     libvlc_audio_set_mute(P(handle), muted ? 1 : 0);
+}
+float MediaPlayer::Position() const {
+    return libvlc_media_player_get_position(P(handle));
+}
+int MediaPlayer::Volume() const {
+    return libvlc_audio_get_volume(P(handle));
+}
+std::int64_t MediaPlayer::LengthMs() const {
+    return libvlc_media_player_get_length(P(handle));
+}
+std::int64_t MediaPlayer::TimeMs() const {
+    return libvlc_media_player_get_time(P(handle));
+}
+bool MediaPlayer::VideoSize(unsigned num, unsigned& width, unsigned& height) const {
+    width = height = 0;
+    if (libvlc_video_get_size(P(handle), num, &width, &height) != 0) {
+        width = height = 0;
+        return false;
+    }
+    return true;
 }
 
 void MediaPlayer::AttachEvent(int type, EventCallback callback, void* data) {

@@ -25,6 +25,7 @@ enum EventType : int {
     MediaPlayerStopped = 262,
     MediaPlayerEndReached = 265,
     MediaPlayerEncounteredError = 266,
+    MediaPlayerTimeChanged = 267,
     MediaPlayerPositionChanged = 268,
     MediaPlayerPausableChanged = 270,
     MediaPlayerLengthChanged = 273,
@@ -41,6 +42,7 @@ struct Event {
     float newCache = 0;         // buffering: 0..100
     float newPosition = 0;      // position changed: 0..1
     std::int64_t newLength = 0; // length changed: milliseconds
+    std::int64_t newTime = 0;   // time changed: milliseconds
     int newCount = 0;           // video output: number of outputs
     int newPausable = 0;        // pausable changed
 };
@@ -135,12 +137,23 @@ public:
 
     void SetMedia(Media& media);
     bool Play();
+    // Toggles, as the library's pause does.
     void Pause();
+    // Pauses or resumes; no effect on a player that cannot pause.
+    void SetPause(bool paused);
     // Returns once the library stopped (the stopped event may come first).
     void Stop();
     void SetPosition(float position);
     void SetVolume(int volume);
     void SetMute(bool muted);
+
+    // The library's readings; -1 where it has none (no media, no audio output).
+    float Position() const;
+    int Volume() const;
+    std::int64_t LengthMs() const;
+    std::int64_t TimeMs() const;
+    // The pixel size of video output num; false (0 x 0) while there is none.
+    bool VideoSize(unsigned num, unsigned& width, unsigned& height) const;
 
     void AttachEvent(int type, EventCallback callback, void* data);
     // Returns once no event callback runs any more.
