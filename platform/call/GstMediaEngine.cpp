@@ -10,6 +10,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
+#include <gst/rtp/gstrtpbuffer.h>
 #include <gst/sdp/sdp.h>
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
@@ -26,8 +27,32 @@ namespace {
 
 constexpr const char* AudioCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
+// The picture's orientation travels in an RTP header extension (coordination of video
+// orientation), offered with the id below; its byte holds the clockwise quarter turns.
+constexpr const char* OrientationUri = "urn:3gpp:video-orientation";
 constexpr const char* VideoCaps =
-    "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96";
+    "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96,"
+    "extmap-3=urn:3gpp:video-orientation";
+
+// The id a description gives the orientation extension of its video, or 0 without one.
+int OrientationIdOf(const GstSDPMessage* sdp) {
+    for (guint i = 0; i < gst_sdp_message_medias_len(sdp); ++i) {
+        const GstSDPMedia* media = gst_sdp_message_get_media(sdp, i);
+        if (std::strcmp(gst_sdp_media_get_media(media), "video") != 0)
+            continue;
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute* attribute = gst_sdp_media_get_attribute(media, a);
+            if (!attribute->key || !attribute->value || std::strcmp(attribute->key, "extmap") != 0 ||
+                !std::strstr(attribute->value, OrientationUri))
+                continue;
+            // "id[/direction] uri": the one-byte form takes ids 1 to 14, the two-byte form up to 255.
+            const int id = std::atoi(attribute->value);
+            if (id >= 1 && id <= 255)
+                return id;
+        }
+    }
+    return 0;
+}
 // What every incoming stream is turned into before it joins the mix.
 constexpr const char* MixCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 
@@ -200,6 +225,9 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
     std::map<guint, std::string> mids;
     // Of the incoming picture, as its sender last said (0 until it does).
     std::atomic<int> rotation{0};
+    // The orientation extension's id both ends agreed on, 0 for none; and what this end sends.
+    std::atomic<int> orientationId{0};
+    int sendRotation = 0;
 
     using Weak = std::weak_ptr<Peer>;
     static void FreeWeak(gpointer data, GClosure*) { delete static_cast<Weak*>(data); }
@@ -373,6 +401,9 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
                 self->mixInputs.push_back(into); // keeps the reference
             }
         } else {
+            gst_pad_add_probe(pad,
+                              GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                              OnIncomingVideo, self->NewWeak(), FreeWeakNotify);
             GstElement* frames = gst_bin_get_by_name(GST_BIN(bin), "frames");
             GstAppSinkCallbacks callbacks{};
             callbacks.new_sample = OnSample;
@@ -400,6 +431,66 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
         GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
         gst_app_src_push_buffer(GST_APP_SRC(data), buffer); // takes the buffer
         return GST_FLOW_OK;
+    }
+
+    // The incoming picture's packets, before they are depacketised: the sender's orientation.
+    static GstPadProbeReturn OnIncomingVideo(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto self = Lock(data);
+        const int id = self ? self->orientationId.load() : 0;
+        if (id == 0)
+            return GST_PAD_PROBE_OK;
+        auto read = [&](GstBuffer* buffer) {
+            GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+            if (!gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
+                return;
+            gpointer value = nullptr;
+            guint size = 0;
+            guint8 appBits = 0;
+            if ((gst_rtp_buffer_get_extension_onebyte_header(&rtp, static_cast<guint8>(id), 0, &value,
+                                                             &size) ||
+                 gst_rtp_buffer_get_extension_twobytes_header(&rtp, &appBits, static_cast<guint8>(id), 0,
+                                                              &value, &size)) &&
+                size >= 1)
+                self->rotation = (static_cast<const guint8*>(value)[0] & 3) * 90; // the flip bit is not kept
+            gst_rtp_buffer_unmap(&rtp);
+        };
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+            GstBufferList* list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+            for (guint i = 0; i < gst_buffer_list_length(list); ++i)
+                read(gst_buffer_list_get(list, i));
+        } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            read(GST_PAD_PROBE_INFO_BUFFER(info));
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    // The outgoing picture's packets (the payloader pushes them as lists): the last one of each
+    // frame says how to turn it.
+    static GstPadProbeReturn OnOutgoingVideo(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto self = Lock(data);
+        const int id = self ? self->orientationId.load() : 0;
+        if (id < 1 || id > 14)
+            return GST_PAD_PROBE_OK;
+        const auto quarterTurns = static_cast<guint8>((self->sendRotation / 90) & 3);
+        auto mark = [&](GstBuffer* buffer) {
+            GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+            if (!gst_rtp_buffer_map(buffer, GST_MAP_READWRITE, &rtp))
+                return;
+            if (gst_rtp_buffer_get_marker(&rtp))
+                gst_rtp_buffer_add_extension_onebyte_header(&rtp, static_cast<guint8>(id), &quarterTurns, 1);
+            gst_rtp_buffer_unmap(&rtp);
+        };
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+            GstBufferList* list = gst_buffer_list_make_writable(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+            GST_PAD_PROBE_INFO_DATA(info) = list;
+            for (guint i = 0; i < gst_buffer_list_length(list); ++i)
+                mark(gst_buffer_list_get_writable(list, i));
+        } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+            GST_PAD_PROBE_INFO_DATA(info) = buffer;
+            mark(buffer);
+        }
+        return GST_PAD_PROBE_OK;
     }
 
     // No copy here: the frame holds the decoder's buffer itself, mapped, until the main thread
@@ -550,6 +641,7 @@ public:
             peer->SetState(PeerState::Failed);
             return;
         }
+        peer->orientationId = OrientationIdOf(sdp);
         const bool offer = description.Type == SessionDescription::Kind::Offer;
         auto* remote =
             gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER,
@@ -819,10 +911,10 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
         const int height = media.IdealHeight.value_or(settings.Height);
         const int rate = media.IdealFrameRate.value_or(settings.FrameRate);
         // Slower settings of the encoder fall behind real time on this kind of machine.
-        launch +=
-            fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
-                        "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! rtpvp8pay pt=96 ! {} ! webrtc. ",
-                        settings.VideoSource, width, height, rate, VideoCaps);
+        launch += fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
+                              "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! rtpvp8pay name=videopay "
+                              "pt=96 ! {} ! webrtc. ",
+                              settings.VideoSource, width, height, rate, VideoCaps);
     }
     GError* error = nullptr;
     // A pipeline comes back even when a link failed: the error decides.
@@ -847,6 +939,16 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
     peer->media = media;
     peer->pipeline = pipeline;
     peer->webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
+    peer->sendRotation = ((settings.VideoRotation % 360) + 360) % 360 / 90 * 90;
+    if (media.Video && peer->sendRotation != 0) {
+        // Nothing is sent for an upright picture: without the extension a receiver takes it so.
+        GstElement* pay = gst_bin_get_by_name(GST_BIN(pipeline), "videopay");
+        GstPad* out = gst_element_get_static_pad(pay, "src");
+        gst_pad_add_probe(out, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          Peer::OnOutgoingVideo, peer->NewWeak(), Peer::FreeWeakNotify);
+        gst_object_unref(out);
+        gst_object_unref(pay);
+    }
 
     // A spectator sends neither sound nor picture, but hears and sees the others.
     auto receiveOnly = [&](const char* caps) {

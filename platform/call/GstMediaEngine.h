@@ -42,6 +42,9 @@ struct GstMediaSettings {
     std::string AudioSink;
     // A launch fragment producing raw video (the camera); "videotestsrc is-live=true" by default.
     std::string VideoSource = "videotestsrc is-live=true";
+    // Clockwise degrees a receiver must turn the camera's picture (a multiple of 90); sent with
+    // the picture where the other end takes the orientation extension.
+    int VideoRotation = 0;
     int Width = 640;
     int Height = 320;
     int FrameRate = 30;

@@ -183,6 +183,40 @@ TEST_F(GstCall, AKnownPictureArrivesAsAnI420FrameOfItsSize) {
     EXPECT_EQ(a.LastFrame(), nullptr);
 }
 
+TEST_F(GstCall, TheSendersOrientationTravelsWithItsPictureEitherWayRoundTheOffer) {
+    // The turned camera's end offers in one call and answers in the other.
+    for (bool turnedOffers : {true, false}) {
+        SCOPED_TRACE(turnedOffers ? "the turned camera offers" : "the turned camera answers");
+        const std::string room = turnedOffers ? "first" : "second";
+        auto turned = LoopbackSettings();
+        turned.VideoRotation = 270;
+        MediaConfig spectator;
+        spectator.Audio = false;
+        spectator.Video = false;
+        // The signalling server has the later listener of a room make the offer.
+        auto joinSecond = [&](Member& first, auto join) -> Member& {
+            EXPECT_TRUE(PumpUntil([&] { return first.Count(CallEventType::WaitForIncomingCall) == 1; }));
+            return join();
+        };
+        Member* sender = nullptr;
+        Member* receiver = nullptr;
+        if (turnedOffers) {
+            receiver = &Join(room, spectator);
+            sender = &joinSecond(*receiver, [&]() -> Member& { return Join(room, MediaConfig{}, turned); });
+        } else {
+            sender = &Join(room, MediaConfig{}, turned);
+            receiver = &joinSecond(*sender, [&]() -> Member& { return Join(room, spectator); });
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            auto frame = receiver->LastFrame();
+            return frame && frame->Rotation == 270;
+        }));
+        EXPECT_EQ(receiver->LastFrame()->Width, 320); // the size is as sent: the receiver turns it
+        EXPECT_EQ(sender->LastFrame(), nullptr);
+        members.clear();
+    }
+}
+
 TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
     auto speaker = LoopbackSettings();
     speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
