@@ -215,11 +215,16 @@ public:
         deadline.async_wait([self](error_code ec) {
             if (!ec && !self->opened && !self->finished) {
                 self->timedOut = true;
-                self->CutTransport();
+                self->Fail(ec, WebSocketCloseCause::Timeout);
             }
         });
         resolver.async_resolve(
             url.host, url.port, [self](error_code ec, tcp::resolver::results_type results) {
+                // Cancelling cannot stop a lookup already under way: it may
+                // still succeed after the connect ended, and connecting then
+                // would open a new socket nobody closes.
+                if (self->finished)
+                    return;
                 if (ec)
                     return self->Fail(ec, WebSocketCloseCause::ResolveFailed);
                 self->Transport().async_connect(
@@ -242,12 +247,8 @@ public:
         closeCode = code;
         closeReason = std::move(reason);
         impl.open = false;
-        if (!opened) {
-            // Nothing to say goodbye to yet: stop the connect.
-            closedByUs = true;
-            CutTransport();
-            return;
-        }
+        if (!opened)
+            return StopConnect();
         if (!writing)
             StartClose();
     }
@@ -257,6 +258,8 @@ public:
             return;
         closedByUs = true;
         impl.open = false;
+        if (!opened)
+            return StopConnect();
         CutTransport();
     }
 
@@ -276,6 +279,17 @@ private:
 
     Lowest& Transport() { return beast::get_lowest_layer(ws); }
 
+    // Nothing to say goodbye to yet: the connect ends here and is reported at
+    // once. Waiting for the step under way to fail instead is not enough: its
+    // completion may already be queued with success, and the connect would
+    // then carry on (or stop) without ever reporting its end. Every step
+    // checks finished before going on.
+    void StopConnect() {
+        closedByUs = true;
+        auto self = this->shared_from_this(); // Finish may drop the client's reference
+        Fail({}, WebSocketCloseCause::ClosedByClient);
+    }
+
     void CutTransport() {
         error_code ignored;
         resolver.cancel();
@@ -285,6 +299,8 @@ private:
     }
 
     void OnConnected(error_code ec) {
+        if (finished)
+            return;
         if (ec)
             return Fail(ec, WebSocketCloseCause::ConnectFailed);
         // Messages are small and latency matters: no waiting for more bytes to fill a segment.
@@ -303,6 +319,8 @@ private:
             stream.set_verify_mode(ssl::verify_peer);
             stream.set_verify_callback(ssl::host_name_verification(url.host));
             stream.async_handshake(ssl::stream_base::client, [self](error_code ec2) {
+                if (self->finished)
+                    return;
                 if (ec2)
                     return self->Fail(ec2, WebSocketCloseCause::TlsFailed);
                 self->Upgrade();
@@ -322,6 +340,8 @@ private:
         }));
         ws.read_message_max(impl.settings.maxMessageBytes);
         ws.async_handshake(response, url.hostHeader, url.target, [self](error_code ec) {
+            if (self->finished)
+                return;
             if (ec) {
                 if (ec == websocket::error::upgrade_declined) {
                     WebSocketClose close{WebSocketCloseCause::HandshakeRejected, 0,
@@ -338,7 +358,7 @@ private:
 
     void OnOpen() {
         deadline.cancel();
-        if (closeRequested || finished)
+        if (finished)
             return;
         opened = true;
         // Beast's own timer takes over from the connect deadline.

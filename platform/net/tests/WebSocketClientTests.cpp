@@ -264,6 +264,49 @@ TEST_F(WebSocketClientTest, ReconnectsOnTheSameClientAfterAClose) {
     }
 }
 
+// A close or abort may land at any step of the connect: while the name
+// resolves, while TCP, TLS or the upgrade are under way, or just after one of
+// them completed but before its completion ran. Whichever it meets, the
+// connect must stop and report ClosedByClient exactly once; a connect that
+// carried on instead, or stopped without a word, leaves its owner waiting for
+// an end that never comes. The delays sweep the whole connect, finely enough
+// to land inside the short steps too.
+TEST_F(WebSocketClientTest, AnEndAskedForDuringTheConnectIsReportedWhereverItLands) {
+    for (bool tls : {false, true}) {
+        auto server = StartServer(tls);
+        WebSocketClient client(TrustingSettings());
+        // How long a whole connect takes here, to spread the ends across it.
+        const auto start = std::chrono::steady_clock::now();
+        {
+            Seen seen;
+            client.Connect(server->Url(), seen.Handlers());
+            ASSERT_TRUE(seen.WaitFor([&] { return seen.opened; }));
+            client.Abort();
+            ASSERT_EQ(seen.WaitClose().cause, WebSocketCloseCause::ClosedByClient);
+        }
+        const auto whole = std::chrono::steady_clock::now() - start;
+        constexpr int Rounds = 150;
+        for (int round = 0; round < Rounds; ++round) {
+            SCOPED_TRACE(::testing::Message() << (tls ? "wss" : "ws") << " round " << round);
+            Seen seen;
+            client.Connect(server->Url(), seen.Handlers());
+            // A busy wait of a few microseconds to a few milliseconds: no sleep is this fine.
+            const auto until = std::chrono::steady_clock::now() + whole * round / Rounds;
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            if (round % 2 == 0)
+                client.Close(1000, "changed my mind");
+            else
+                client.Abort();
+            ASSERT_TRUE(seen.WaitFor([&] { return !seen.closes.empty(); })) << "no end was reported";
+            std::lock_guard lock(seen.mutex);
+            ASSERT_EQ(seen.closes.size(), 1u);
+            EXPECT_EQ(seen.closes[0].cause, WebSocketCloseCause::ClosedByClient) << seen.closes[0].Describe();
+            EXPECT_FALSE(client.IsActive());
+        }
+    }
+}
+
 TEST_F(WebSocketClientTest, ConnectFailuresBeforeAnyUpgrade) {
     // A port that was free a moment ago: nothing listens there.
     boost::asio::io_context ioc;
