@@ -24,6 +24,7 @@
 #include "platform/engine/ImageConversion.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/Utf8.h"
+#include "platform/room/Protocol.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -253,6 +254,60 @@ void Stores() {
     Seed("fuzz_stores", "credentials-empty", std::string(1, '\1') + "emailClient" + '\0');
 }
 
+// Room traffic as a session sends it: the guide's property changes, avatar
+// poses as float arrays, remote calls, a room snapshot on joining.
+void RoomValues() {
+    using Room::RoomValue;
+    namespace Wire = Room::Wire;
+    const Room::RoomValueMap properties = {
+        {"tourState", RoomValue(2)},
+        {"playSessionAssetID", RoomValue("6650f0a0c0ffee00000a0001")},
+        {"videoTime", RoomValue(12.5f)},
+        {"muteAll", RoomValue(false)},
+        {"data", RoomValue(Room::RoomValueMap{{"avatarURL", RoomValue("http://127.0.0.1:8080/a.glb")},
+                                              {"mics", RoomValue(std::vector<bool>{true, false})}})},
+    };
+    const Room::RoomValueMap changes = {{"tourState", RoomValue()}, {"videoTime", RoomValue(13.0f)}};
+    Wire::Message joined;
+    joined.op = Wire::Op::Joined;
+    joined.text = "session-42";
+    joined.actor = 2;
+    joined.options = {31, true, 5000, 5000, {}};
+    joined.roomProperties = properties;
+    joined.players = {{1, "guide", false, {{"inSession", RoomValue(true)}}}, {2, std::nullopt, true, {}}};
+    Wire::Message event;
+    event.op = Wire::Op::Event;
+    event.code = 107;
+    event.sender = 1;
+    event.value = RoomValue(std::vector<float>{0.5f, 1.7f, -2.0f, 0, 0.7071f, 0, 0.7071f});
+    Wire::Message rpc;
+    rpc.op = Wire::Op::RpcCall;
+    rpc.text = "onAvatarPlatform";
+    rpc.sender = 1;
+    rpc.args = {RoomValue(1), RoomValue("Meta"),
+                RoomValue(Room::RoomValueArray{RoomValue(), RoomValue(0.25f)})};
+    Wire::Message set;
+    set.op = Wire::Op::SetRoomProperties;
+    set.properties = changes;
+    set.webFlags = 9;
+    Wire::Message hello;
+    hello.op = Wire::Op::Hello;
+    hello.text = "local-room-app";
+    hello.userId = "device-guest";
+    hello.code = Wire::ProtocolVersion;
+    int n = 0;
+    for (const auto* m : {&joined, &event, &rpc, &set, &hello})
+        Seed("fuzz_room_values", "message-" + std::to_string(n++), Byte(0) + Wire::Encode(*m));
+    n = 0;
+    for (const auto& [key, value] : properties)
+        Seed("fuzz_room_values", "value-" + std::to_string(n++), Byte(1) + Wire::EncodeValue(value));
+    // {"o": 276}: an operation beyond a byte.
+    Seed("fuzz_room_values", "message-op-276", Byte(0) + std::string("\x81\xa1o\xcd\x01\x14", 6));
+    const auto before = Wire::EncodeValue(RoomValue(properties));
+    Seed("fuzz_room_values", "merge",
+         Byte(2) + Byte(before.size()) + before + Wire::EncodeValue(RoomValue(changes)));
+}
+
 // A picture with some structure in it, so that the encoders use more than one code.
 std::shared_ptr<Engine::Texture2D> Picture(int width, int height) {
     auto texture = Engine::Texture2D::Create(width, height);
@@ -291,6 +346,7 @@ int main(int argc, char** argv) {
     Dates();
     Stores();
     Pictures();
+    RoomValues();
     std::printf("wrote %d seeds under %s\n", written, corpus.c_str());
     return 0;
 }

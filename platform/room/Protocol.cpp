@@ -426,6 +426,9 @@ DecodeResult Decode(std::string_view bytes) {
             throw BadMessage("a message is not a map");
         Message m;
         auto op = Int(j, "o");
+        // Cast unchecked, 276 would read as 20 (Welcome).
+        if (op < 0 || op > std::numeric_limits<std::uint8_t>::max())
+            throw BadMessage("unknown operation " + std::to_string(op));
         m.op = static_cast<Op>(op);
         switch (m.op) {
         case Op::Hello:

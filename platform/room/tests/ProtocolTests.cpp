@@ -210,6 +210,10 @@ TEST(WireMessages, FieldsOfTheWrongShapeAreRefused) {
         // {"o": 7, "p": {}, "w": 256}
         {"web flags over a byte", std::string("\x83\xa1o\x07\xa1p\x80\xa1w\xcd\x01\x00", 12),
          "web flags outside a byte"},
+        // {"o": 276}: the operation's byte alone would be Welcome
+        {"operation beyond a byte", std::string("\x81\xa1o\xcd\x01\x14", 6), "unknown operation 276"},
+        // {"o": -236}: likewise
+        {"negative operation", std::string("\x81\xa1o\xd1\xff\x14", 6), "unknown operation -236"},
         // {"o": 4.0}
         {"operation as a float", std::string("\x81\xa1o\xca\x40\x80\x00\x00", 8),
          "field \"o\" is not an integer"},
