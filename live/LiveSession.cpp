@@ -8,6 +8,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/PresentingServiceStandIn.h"
+#include "live/voice/Voice.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
@@ -31,6 +32,7 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
         registry.RegisterService<Photon::PresentingServiceStandIn>();
     Sessions::InstanceLocator<Photon::IPhotonService>::SetFinder(
         []() -> Photon::IPhotonService* { return Photon::PhotonManager::Instance(); });
+    WebRTC::RegisterVoiceServices(registry);
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {
@@ -38,6 +40,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* properties = object->AddComponent<Photon::PhotonRoomProperties>();
     auto* manager = object->AddComponent<Photon::PhotonManager>();
     manager->roomProperties = properties;
+    WebRTC::BuildVoice(ctx);
 }
 
 } // namespace Corvane::Live

@@ -29,6 +29,7 @@
 #include "app/sessions/SessionService.h"
 #include "app/ui/FadeRenderer.h"
 #include "app/ui/Narration.h"
+#include "app/ui/SessionDialog.h"
 #include "app/ui/UIKitFactory.h"
 #include "data/repository/KnackSettings.h"
 #include "media/core/Dispatcher.h"
@@ -273,6 +274,7 @@ void GuestApplication::Start() {
         Extend(2, ctx);
     });
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {
+        UI::UIKitFactory::CreatePopupDialog(CreateScreenRoot(ctx, "SessionDialog"));
         ctx.CreateObject("PlayerPositionController")->AddComponent<PlayerPositionController>();
         auto* playspace = ctx.CreateObject("LocalPlayerPlayspace");
         auto* anchor = Engine::GameObject::Create("CameraRigParent", playspace);
@@ -284,6 +286,7 @@ void GuestApplication::Start() {
         Extend(4, ctx);
     });
     Engine::SceneManager::SetCatalog(std::move(catalog));
+    UI::SessionDialog::Install();
     Engine::SceneManager::LoadBaseScene();
     Nuvok::VirtualTour::Dispatcher::Initialize();
 

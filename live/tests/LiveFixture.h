@@ -44,6 +44,7 @@ public:
     FakeSessionService() : BaseService("SessionService") {}
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> session;
     std::uint8_t maxPlayers = 31;
+    bool spectator = false;
 
     bool IsQuitting() const override { return false; }
     Corvane::Sessions::SessionState State() const override {
@@ -56,7 +57,7 @@ public:
     Corvane::Sessions::DisconnectReason DisconnectReason() const override {
         return Corvane::Sessions::DisconnectReason::User;
     }
-    bool IsSpectator() const override { return false; }
+    bool IsSpectator() const override { return spectator; }
     std::uint8_t MaxPlayersInRoom() const override { return maxPlayers; }
     Engine::Task<void> EnterSessionAsync(std::shared_ptr<Corvane::Core::Models::CorvaneSession>,
                                          bool) override {

@@ -82,6 +82,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The application window gained (true) or lost (false) the user's focus:
+    // a headset's system menu or another application in front.
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
     // After Instantiate copied this component (before any hook of the copy
     // runs): re-point fields that name objects of the template's own

@@ -331,6 +331,11 @@ void Runtime::SetApplicationPaused(bool paused) {
     world->BroadcastApplicationPause(paused);
 }
 
+void Runtime::SetApplicationFocused(bool focused) {
+    applicationFocused = focused;
+    world->BroadcastApplicationFocus(focused);
+}
+
 void Runtime::CancelAllWaits() {
     ResumeDueWaits(false);
     ResumeDueWaits(true);

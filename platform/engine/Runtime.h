@@ -143,6 +143,9 @@ public:
 
     // Raises OnApplicationPause(paused) on every active component.
     void SetApplicationPaused(bool paused);
+    // Raises OnApplicationFocus(focused) on every active component.
+    void SetApplicationFocused(bool focused);
+    bool IsApplicationFocused() const { return applicationFocused; }
 
     // Any thread; off the main thread the wait is registered through the
     // runner. False (and the awaiter's cancelled flag set) when shutting down.
@@ -172,6 +175,7 @@ private:
     std::thread::id mainThread;
     std::atomic<bool> quitRequested{false};
     bool shuttingDown = false;
+    bool applicationFocused = true;
     Connection applicationQuit;
 
     // Main thread only. Kept between frames so a pass allocates nothing.

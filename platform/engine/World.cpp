@@ -285,6 +285,18 @@ void World::BroadcastApplicationPause(bool paused) {
         }
 }
 
+void World::BroadcastApplicationFocus(bool focused) {
+    const std::size_t count = active.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto* c = active[i]; c && c->enabledCalled) {
+            try {
+                c->OnApplicationFocus(focused);
+            } catch (...) {
+                Debug::LogException(std::current_exception());
+            }
+        }
+}
+
 void World::BroadcastApplicationQuit() {
     const std::size_t count = active.size();
     for (std::size_t i = 0; i < count; ++i)

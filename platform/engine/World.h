@@ -80,6 +80,7 @@ public:
     void LateUpdate();
     void ProcessDestroys();
     void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
     void DestroyAll();
 

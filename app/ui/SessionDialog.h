@@ -1,0 +1,18 @@
+#pragma once
+// The shared dialog as the live session reaches it (ISessionDialog): a
+// one-button notice with localized texts on the scene's UIPopupDialog, if
+// there is one. Main thread only.
+#include "live/interfaces/ISessionDialog.h"
+
+namespace Corvane::UI {
+
+class SessionDialog final : public Sessions::ISessionDialog {
+public:
+    void ShowConfirm(std::string_view titleKey, std::string_view messageKey,
+                     std::string_view confirmKey) override;
+
+    // Makes this the dialog InstanceLocator<ISessionDialog> finds.
+    static void Install();
+};
+
+} // namespace Corvane::UI

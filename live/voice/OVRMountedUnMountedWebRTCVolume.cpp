@@ -1,0 +1,74 @@
+#include "live/voice/OVRMountedUnMountedWebRTCVolume.h"
+
+#include "app/core/InstanceLocator.h"
+#include "live/interfaces/IConferenceAudio.h"
+#include "live/voice/AndroidNativeVolumeService.h"
+#include "live/voice/ChatVolumeController.h"
+#include "platform/device/Headset.h"
+#include "platform/engine/Runtime.h"
+
+namespace Corvane::WebRTC {
+
+void OVRMountedUnMountedWebRTCVolume::Start() {
+    if (headset) {
+        state = headset->IsMounted() ? State::MOUNTED : State::UNMOUNTED;
+        Engine::Ref<OVRMountedUnMountedWebRTCVolume> self = this;
+        mountedConnection = headset->Mounted.Subscribe([self] {
+            if (self)
+                self->HandleHMDMounted();
+        });
+        unmountedConnection = headset->Unmounted.Subscribe([self] {
+            if (self)
+                self->HandleHMDUnmounted();
+        });
+    }
+    if (state == State::UNMOUNTED)
+        Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::OnDestroy() {
+    mountedConnection = {};
+    unmountedConnection = {};
+}
+
+void OVRMountedUnMountedWebRTCVolume::HandleHMDMounted() {
+    state = State::MOUNTED;
+    timeSinceLastApply = 0.0f;
+    Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::HandleHMDUnmounted() {
+    state = State::UNMOUNTED;
+    timeSinceLastApply = 0.0f;
+    Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::OnNewConnection() {
+    if (state == State::UNMOUNTED)
+        Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::Update() {
+    if (state != State::UNMOUNTED)
+        return;
+    timeSinceLastApply += static_cast<float>(Engine::Time::deltaTime());
+    if (timeSinceLastApply < repeatTime)
+        return;
+    timeSinceLastApply = 0.0f;
+    Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::Apply() const {
+    const bool mounted = state == State::MOUNTED;
+    if (auto* controller = ChatVolumeController::Instance()) {
+        controller->SetHeadsetMounted(mounted);
+        return;
+    }
+    // Without the controller the chat volume is its default.
+    if (auto* conference = Sessions::InstanceLocator<IConferenceAudio>::Find())
+        conference->SetCallVolume(mounted ? AndroidNativeVolumeService::GetSystemVolume() *
+                                                ChatVolumeController::defaultChatVolume
+                                          : 0.0f);
+}
+
+} // namespace Corvane::WebRTC

@@ -1,0 +1,60 @@
+#include "live/voice/Voice.h"
+
+#include "app/core/InstanceLocator.h"
+#include "live/voice/AndroidNativeVolumeService.h"
+#include "live/voice/BaseWebRTCAudioManager.h"
+#include "live/voice/ChatVolumeController.h"
+#include "live/voice/HUDMicrophoneControls.h"
+#include "live/voice/MediaConfigProvider.h"
+#include "live/voice/OVRMountedUnMountedWebRTCVolume.h"
+#include "live/voice/PicoWebRTCAudioManager.h"
+#include "live/voice/WebRTCService.h"
+#include "platform/device/Services.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/framework/ServiceRegistry.h"
+
+namespace Corvane::WebRTC {
+
+namespace {
+
+bool IsPicoHeadset() {
+    auto headset = Device::Services::Headset();
+    if (!headset)
+        return false;
+    switch (headset->GetHeadsetType()) {
+    case Device::HeadsetType::PicoG24K:
+    case Device::HeadsetType::PicoNeo3:
+    case Device::HeadsetType::Pico4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RegisterVoiceServices(Framework::ServiceRegistry& registry) {
+    auto* service = registry.RegisterService<WebRTCService>();
+    registry.RegisterDataProvider<MediaConfigProvider>(service,
+                                                       registry.LoadProfile<MediaConfigProviderProfile>());
+    if (IsPicoHeadset())
+        registry.RegisterDataProvider<PicoWebRTCAudioManager>(service);
+    else
+        registry.RegisterDataProvider<OculusWebRTCAudioManager>(service);
+
+    static NativeVolumeService nativeVolume;
+    Sessions::InstanceLocator<INativeVolumeService>::SetFinder(
+        []() -> INativeVolumeService* { return &nativeVolume; });
+    Sessions::InstanceLocator<IMicrophoneControls>::SetFinder(
+        []() -> IMicrophoneControls* { return HUDMicrophoneControls::Instance(); });
+}
+
+void BuildVoice(Engine::SceneBuildContext& ctx) {
+    auto* object = ctx.CreateObject("Voice");
+    object->AddComponent<ChatVolumeController>();
+    object->AddComponent<HUDMicrophoneControls>();
+    object->AddComponent<OVRMountedUnMountedWebRTCVolume>()->headset = Device::Services::Headset();
+}
+
+} // namespace Corvane::WebRTC
