@@ -10,6 +10,10 @@ public:
     virtual ~IChatVolumeController() = default;
     // 0 to 1.
     virtual float ChatVolume() const = 0;
+    // What every peer is heard at now, 0 to 1: the device volume times
+    // ChatVolume while the application has the focus and the headset is worn,
+    // else 0. Whoever sets the peers' volumes sets this one.
+    virtual float EffectiveVolume() const = 0;
 };
 
 } // namespace Corvane::WebRTC

@@ -8,7 +8,7 @@
 namespace Corvane::WebRTC {
 
 float ChatVolumeController::EffectiveVolume() const {
-    if (!focused || !mounted)
+    if (!IsApplicationFocused() || !mounted)
         return 0.0f;
     return AndroidNativeVolumeService::GetSystemVolume() * chatVolume;
 }
@@ -23,10 +23,13 @@ void ChatVolumeController::ApplyVolume() const {
         conference->SetCallVolume(EffectiveVolume());
 }
 
+bool ChatVolumeController::IsApplicationFocused() {
+    auto* runtime = Engine::Runtime::Current();
+    return !runtime || runtime->IsApplicationFocused();
+}
+
 void ChatVolumeController::Start() {
     chatVolume = defaultChatVolume;
-    if (auto* runtime = Engine::Runtime::Current())
-        focused = runtime->IsApplicationFocused();
 }
 
 void ChatVolumeController::Update() {
@@ -37,8 +40,7 @@ void ChatVolumeController::Update() {
     ApplyVolume();
 }
 
-void ChatVolumeController::OnApplicationFocus(bool value) {
-    focused = value;
+void ChatVolumeController::OnApplicationFocus(bool) {
     ApplyVolume();
 }
 

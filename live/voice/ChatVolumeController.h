@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "app/core/SingletonComponent.h"
+#include "live/interfaces/IChatVolumeController.h"
 
 namespace Corvane::WebRTC {
 
-class ChatVolumeController final : public Nuvok::VirtualTour::SingletonComponent<ChatVolumeController> {
+class ChatVolumeController final : public Nuvok::VirtualTour::SingletonComponent<ChatVolumeController>,
+                                   public IChatVolumeController {
 public:
     static constexpr float defaultChatVolume = 0.5f;
 
@@ -22,10 +24,11 @@ public:
     // Seconds between two periodic updates.
     float updateTime = 1.0f;
 
-    float ChatVolume() const { return chatVolume; }
-    // What a peer is heard at now.
-    float EffectiveVolume() const;
-    bool IsApplicationFocused() const { return focused; }
+    float ChatVolume() const override { return chatVolume; }
+    float EffectiveVolume() const override;
+    // The runtime's focus, read when asked: whoever hears of a focus change
+    // first already sees the new state.
+    static bool IsApplicationFocused();
     bool IsHeadsetMounted() const { return mounted; }
     // The headset was put on (true) or taken off; applied at once.
     void SetHeadsetMounted(bool value);
@@ -39,7 +42,6 @@ public:
 private:
     float chatVolume = defaultChatVolume;
     float timeSinceLastUpdate = 0.0f;
-    bool focused = true;
     bool mounted = true;
 };
 

@@ -2,11 +2,17 @@
 
 #include "app/core/InstanceLocator.h"
 #include "live/interfaces/IConferenceAudio.h"
+#include "live/interfaces/IMuteIcon.h"
+#include "live/interfaces/INuvokAvatar.h"
 #include "live/interfaces/ISessionDialog.h"
 #include "live/photon/ConstantsPhotonEventCode.h"
+#include "live/photon/INuvokAvatarLocator.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerPhotonEvents.h"
 #include "live/photon/PhotonRoomProperties.h"
+#include "live/webrtc/WebRTCGuestVisitorList.h"
+#include "platform/room/Player.h"
+#include "platform/room/RoomClient.h"
 
 namespace Corvane::WebRTC {
 
@@ -44,9 +50,15 @@ void HUDMicrophoneControls::SendMuteStatusEvent(bool muted) {
 }
 
 void HUDMicrophoneControls::SetMute(bool muted, const Room::Player& member) {
-    // Filled in with the participant list: the member's peer and its avatar's icon.
-    (void)muted;
-    (void)member;
+    auto* list = WebRTCGuestVisitorList::Instance();
+    auto client = list ? list->TryGet(std::to_string(member.ActorNumber())) : nullptr;
+    if (!client)
+        return;
+    client->isMuted = muted;
+    auto* manager = Photon::PhotonManager::Instance();
+    auto* avatar = manager ? manager->AvatarLocator().TryGet(member.ActorNumber()) : nullptr;
+    if (auto* icon = avatar ? avatar->MuteIcon() : nullptr)
+        icon->SetIsWebRTCMuted(muted);
 }
 
 } // namespace Corvane::WebRTC

@@ -27,7 +27,7 @@ public:
 
     std::string_view TypeName() const override { return "HUDMicrophoneControls"; }
 
-    bool IsMuted() const { return isMuted; }
+    bool IsMuted() const override { return isMuted; }
     // Unmuting while the host's mute-all is set keeps the microphone muted and
     // shows the "muted by host" dialog; any other change is announced and
     // applied to the call.
@@ -35,8 +35,9 @@ public:
     // The host's mute-all.
     void SetMuted(bool muted) override { SetIsMuted(muted); }
 
-    // Another headset's mute state (its sync event 0).
-    void SetMute(bool muted, const Room::Player& member);
+    // Another headset's mute state (its sync event 0): its peer's flag and
+    // its avatar's mute icon.
+    void SetMute(bool muted, const Room::Player& member) override;
     // Raises sync event 0 to every member: {"data": {"isMuted", "avatarURL"}}.
     void SendMuteStatusEvent(bool muted);
 

@@ -14,7 +14,7 @@ void MediaConfigProvider::Initialize() {
     sessionService = Registry()->GetService<Sessions::ISessionService>();
 }
 
-Call::MediaConfig MediaConfigProvider::GetMediaConfig() const {
+Call::MediaConfig MediaConfigProvider::GetMediaConfig() {
     const bool spectator = sessionService && sessionService->IsSpectator();
     Call::MediaConfig config;
     config.Audio = profile.Audio && !spectator;

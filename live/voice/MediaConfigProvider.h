@@ -17,7 +17,7 @@ public:
     explicit MediaConfigProvider(MediaConfigProviderProfile profile = {});
 
     void Initialize() override;
-    Call::MediaConfig GetMediaConfig() const override;
+    Call::MediaConfig GetMediaConfig() override;
 
     const MediaConfigProviderProfile& Profile() const { return profile; }
 

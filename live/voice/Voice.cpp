@@ -9,6 +9,7 @@
 #include "live/voice/OVRMountedUnMountedWebRTCVolume.h"
 #include "live/voice/PicoWebRTCAudioManager.h"
 #include "live/voice/WebRTCService.h"
+#include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/device/Services.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -48,6 +49,10 @@ void RegisterVoiceServices(Framework::ServiceRegistry& registry) {
         []() -> INativeVolumeService* { return &nativeVolume; });
     Sessions::InstanceLocator<IMicrophoneControls>::SetFinder(
         []() -> IMicrophoneControls* { return HUDMicrophoneControls::Instance(); });
+    Sessions::InstanceLocator<IChatVolumeController>::SetFinder(
+        []() -> IChatVolumeController* { return ChatVolumeController::Instance(); });
+    Sessions::InstanceLocator<IConferenceAudio>::SetFinder(
+        []() -> IConferenceAudio* { return CorvaneWebRTCConference::Instance(); });
 }
 
 void BuildVoice(Engine::SceneBuildContext& ctx) {

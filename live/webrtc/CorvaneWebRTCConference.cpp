@@ -287,7 +287,7 @@ void CorvaneWebRTCConference::SetVolumeSettings() {
 Engine::Routine CorvaneWebRTCConference::SetChatVolumeAfter(double seconds) {
     co_await Engine::WaitForSeconds(seconds);
     if (auto* volume = Sessions::InstanceLocator<IChatVolumeController>::Find())
-        SetCallVolume(volume->ChatVolume());
+        SetCallVolume(volume->EffectiveVolume());
 }
 
 void CorvaneWebRTCConference::FrameProcessor_FrameProcessed(const Call::ProcessedFrame& frame) {

@@ -21,6 +21,7 @@
 
 #include "app/core/SingletonComponent.h"
 #include "data/webrtc/guest/GuestBroadcastSignalMessageData.h"
+#include "live/interfaces/IConferenceAudio.h"
 #include "live/interfaces/IPlayerPositionController.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/webrtc/ActiveSpeakerController.h"
@@ -56,7 +57,8 @@ struct InvalidOperationError : std::logic_error {
 };
 
 class CorvaneWebRTCConference final : public Nuvok::VirtualTour::SingletonComponent<CorvaneWebRTCConference>,
-                                      public IWebRTCConference {
+                                      public IWebRTCConference,
+                                      public IConferenceAudio {
 public:
     static constexpr float connectTimeoutDuration = 10.0f;
     static constexpr std::size_t MAX_CODE_LENGTH = 256;
@@ -106,9 +108,9 @@ public:
                             const Core::WebRTC::Guest::GuestBroadcastSignalMessageData& data);
     void SendPlayerPositionChangeRequest(const Seats::PlayerPositionRequestData& data);
     // Every known peer, through the participant list.
-    void SetCallVolume(float volume);
+    void SetCallVolume(float volume) override;
     void SetCallVolume(float volume, Call::ConnectionId id);
-    void toggleMute(bool muted);
+    void toggleMute(bool muted) override;
     void SetVolumeSettings();
     void OnCustomMessage(Call::ConnectionId id, const std::string& text);
 

@@ -332,7 +332,7 @@ void WebRTCGuestVisitorList::OnApplicationFocus(bool hasFocus) {
         return;
     }
     if (auto* volume = Sessions::InstanceLocator<IChatVolumeController>::Find())
-        setCallVolume(volume->ChatVolume());
+        setCallVolume(volume->EffectiveVolume());
 }
 
 void WebRTCGuestVisitorList::OnEvent(const Room::EventData& event) {

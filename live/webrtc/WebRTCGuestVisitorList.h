@@ -76,7 +76,7 @@ public:
     void UpdateFrame(Call::ConnectionId id, const Call::ProcessedFrame& frame);
 
     // The application's focus: peers are silenced without it and get the chat volume back.
-    void OnApplicationFocus(bool hasFocus);
+    void OnApplicationFocus(bool hasFocus) override;
     // Room event 0 (other codes are ignored).
     void OnEvent(const Room::EventData& event);
     // The remote call "getSyncMessageRPC": only logged.
