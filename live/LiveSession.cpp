@@ -8,6 +8,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/PresentingServiceStandIn.h"
+#include "live/stream/StreamScene.h"
 #include "live/voice/Voice.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -41,6 +42,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* manager = object->AddComponent<Photon::PhotonManager>();
     manager->roomProperties = properties;
     WebRTC::BuildVoice(ctx);
+    WebRTC::BuildStream(ctx);
 }
 
 } // namespace Corvane::Live

@@ -97,7 +97,7 @@ public:
     explicit RecordingPresentingService(Journal& journal)
         : BaseService("PresentingService"), journal(journal) {}
     bool IsPresenting() const override { return false; }
-    bool IsPresenting360Asset() const override { return false; }
+    bool IsPresenting360Asset() const override { return presenting360; }
     bool IsPresenting360Image() const override { return false; }
     bool IsPresenting360Video() const override { return false; }
     bool IsLocalUserPresenting() const override { return false; }
@@ -115,6 +115,7 @@ public:
     void Register(Corvane::Presenting::IPresentingServiceHandler*) override {}
     void Unregister(Corvane::Presenting::IPresentingServiceHandler*) override {}
     Journal& journal;
+    bool presenting360 = false;
 };
 
 inline const Testing::SelfSignedCertificate& Certificate() {

@@ -6,6 +6,7 @@
 #include "live/voice/ChatVolumeController.h"
 #include "live/voice/HUDMicrophoneControls.h"
 #include "live/voice/MediaConfigProvider.h"
+#include "live/voice/MuteUserController.h"
 #include "live/voice/OVRMountedUnMountedWebRTCVolume.h"
 #include "live/voice/PicoWebRTCAudioManager.h"
 #include "live/voice/WebRTCService.h"
@@ -59,6 +60,7 @@ void BuildVoice(Engine::SceneBuildContext& ctx) {
     auto* object = ctx.CreateObject("Voice");
     object->AddComponent<ChatVolumeController>();
     object->AddComponent<HUDMicrophoneControls>();
+    object->AddComponent<MuteUserController>();
     object->AddComponent<OVRMountedUnMountedWebRTCVolume>()->headset = Device::Services::Headset();
 }
 

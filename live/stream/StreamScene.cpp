@@ -1,0 +1,24 @@
+#include "live/stream/StreamScene.h"
+
+#include <memory>
+
+#include "app/ui/FadeRenderer.h"
+#include "live/stream/HostStreamPlayer.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SceneManager.h"
+
+namespace Corvane::WebRTC {
+
+void BuildStream(Engine::SceneBuildContext& ctx) {
+    auto* object = ctx.CreateObject("HostStreamPlayer");
+    auto* sphere = Engine::GameObject::Create("HostStreamSphere", object);
+    auto* renderer = sphere->AddComponent<Engine::Renderer>();
+    renderer->SetSharedMaterial(std::make_shared<Engine::Material>("Unlit/StreamSphere"));
+    auto* fade = sphere->AddComponent<UI::FadeRenderer>();
+    fade->renderer = renderer;
+    object->AddComponent<HostStreamPlayer>()->sphereRenderer = fade;
+}
+
+} // namespace Corvane::WebRTC
