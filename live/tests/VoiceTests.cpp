@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,15 +14,20 @@
 #include "app/core/InstanceLocator.h"
 #include "live/interfaces/IConferenceAudio.h"
 #include "live/interfaces/IMicrophoneControls.h"
+#include "live/interfaces/INuvokAvatar.h"
 #include "live/interfaces/ISessionDialog.h"
+#include "live/photon/INuvokAvatarLocator.h"
 #include "live/voice/AndroidNativeVolumeService.h"
 #include "live/voice/BaseWebRTCAudioManager.h"
 #include "live/voice/ChatVolumeController.h"
 #include "live/voice/HUDMicrophoneControls.h"
 #include "live/voice/MediaConfigProvider.h"
+#include "live/voice/MuteIcon.h"
+#include "live/voice/MuteUserController.h"
 #include "live/voice/OVRMountedUnMountedWebRTCVolume.h"
 #include "live/voice/PicoWebRTCAudioManager.h"
 #include "live/voice/WebRTCService.h"
+#include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "platform/device/Services.h"
 
 using Corvane::Sessions::InstanceLocator;
@@ -356,3 +362,209 @@ TEST_F(MicrophoneTest, ASecondMuteChangesNothingAndSendsNoEvent) {
 }
 
 } // namespace
+
+// ---- remote mute states and the voice list, against the real room ----
+
+namespace mute {
+
+using Corvane::WebRTC::MuteIcon;
+using Corvane::WebRTC::MuteUserController;
+using Corvane::WebRTC::WebRTCGuestVisitorList;
+
+struct FakeAvatar final : Corvane::Avatars::INuvokAvatar {
+    Corvane::Core::Guests::GuestType Type() const override { return type; }
+    void SetType(Corvane::Core::Guests::GuestType value) override { type = value; }
+    std::shared_ptr<Corvane::WebRTC::WebRTCClient> WebRTC_Client() const override { return client; }
+    void SetWebRTC_Client(std::shared_ptr<Corvane::WebRTC::WebRTCClient> value) override { client = value; }
+    std::string AvatarUrl() const override { return url; }
+    void SetAvatarUrl(std::string value) override { url = std::move(value); }
+    void ReloadAvatar() override {}
+    void UpdateAvatarUserName() override {}
+    Corvane::WebRTC::IMuteIcon* MuteIcon() const override { return icon; }
+    Corvane::WebRTC::IWebRTCClientView* WebRTCClientView() const override { return nullptr; }
+
+    Corvane::Core::Guests::GuestType type = Corvane::Core::Guests::GuestType::Unknown;
+    std::shared_ptr<Corvane::WebRTC::WebRTCClient> client;
+    std::string url;
+    Corvane::WebRTC::IMuteIcon* icon = nullptr;
+};
+
+// Avatars the test hands out by actor number; the rest of the locator does nothing.
+struct FakeAvatars final : Corvane::Photon::INuvokAvatarLocator {
+    void DestroyAll() override {}
+    void GetOrCreate(std::int32_t) override {}
+    void DestroyAvatarIfExists(std::int32_t) override {}
+    std::optional<Corvane::Photon::LocalAvatarInfo> LocalAvatar(std::int32_t) override {
+        return std::nullopt;
+    }
+    void OnAvatarUpdated(std::int32_t, std::int32_t, const std::string&, const std::string&) override {}
+    void SetClientPlatform(std::int32_t, std::int32_t) override {}
+    Corvane::Avatars::INuvokAvatar* TryGet(std::int32_t actor) override {
+        auto it = avatars.find(actor);
+        return it == avatars.end() ? nullptr : &it->second;
+    }
+    std::map<std::int32_t, FakeAvatar> avatars;
+};
+
+class RemoteMuteTest : public MicrophoneTest {
+protected:
+    void SetUp() override {
+        MicrophoneTest::SetUp();
+        manager->avatarLocator = &fakeAvatars;
+        list = managerObject->AddComponent<WebRTCGuestVisitorList>();
+        voices = managerObject->AddComponent<MuteUserController>();
+    }
+    void TearDown() override {
+        for (auto* object : objects)
+            Engine::GameObject::DestroyImmediate(object);
+        MicrophoneTest::TearDown();
+        MuteUserController::ResetForTests();
+    }
+
+    Testing::RoomPeer& Headset(const std::string& userId) {
+        auto& peer = Guide(userId);
+        EXPECT_TRUE(peer.Join("session-42"));
+        return peer;
+    }
+
+    // A label with the member's mute icon, the way an avatar's rig carries it.
+    MuteIcon* Label(std::int32_t actor) {
+        auto* label = Engine::GameObject::Create("Label");
+        objects.push_back(label);
+        label->SetActive(false);
+        auto* icon = label->AddComponent<MuteIcon>();
+        icon->actorNumber = actor;
+        icon->icon = Engine::GameObject::Create("Icon", label);
+        label->SetActive(true);
+        return icon;
+    }
+
+    std::vector<std::string> Voices() const {
+        std::vector<std::string> ids;
+        for (const auto& v : voices->VoiceList())
+            ids.push_back(v.photonPlayerId);
+        return ids;
+    }
+
+    FakeAvatars fakeAvatars;
+    WebRTCGuestVisitorList* list = nullptr;
+    MuteUserController* voices = nullptr;
+    std::vector<Engine::GameObject*> objects;
+};
+
+TEST_F(RemoteMuteTest, AHeadsetsSyncEventShowsItsAvatarsMuteIconWithinHalfASecond) {
+    auto& guide = JoinWithGuide();
+    auto& other = Headset("other-headset");
+    const std::int32_t actor = other.ActorNumber();
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().CurrentRoom()->Players().size() == 3; }));
+    auto* icon = Label(actor);
+    fakeAvatars.avatars[actor].icon = icon;
+    list->CreateClient(Call::ConnectionId(3));
+    list->OnPhotonIDUpdate(std::to_string(actor), Call::ConnectionId(3), true);
+    (void)guide;
+
+    struct Case {
+        const char* name;
+        RoomValue isMuted;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"text True", RoomValue("True"), true},
+        {"bool false", RoomValue(false), false},
+        {"bool true", RoomValue(true), true},
+        {"text false", RoomValue("false"), false},
+        {"malformed keeps the state", RoomValue("maybe"), false},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = other.events.size();
+        ASSERT_TRUE(other.Client().RaiseEvent(
+            0, RoomValue(RoomValueMap{{"data", RoomValue(RoomValueMap{{"isMuted", c.isMuted}})}}),
+            {Room::EventReceivers::All, true}));
+        // The event has arrived here once it has come back to its sender.
+        ASSERT_TRUE(other.PumpUntil([&] { return other.events.size() > before; }));
+        auto peer = list->TryGet(std::to_string(actor));
+        ASSERT_TRUE(PumpUntil([&] { return peer->isMuted == c.shown; })) << c.name;
+        StepSeconds(0.55);
+        EXPECT_EQ(icon->IsWebRTCMuted(), c.shown) << c.name;
+        EXPECT_EQ(icon->icon->activeSelf(), c.shown) << c.name;
+    }
+}
+
+TEST_F(RemoteMuteTest, AWebParticipantsIconStartsMutedAndOneWithoutAvatarWaits) {
+    JoinWithGuide();
+    fakeAvatars.avatars[7].type = Corvane::Core::Guests::GuestType::Web;
+    auto* web = Label(7);
+    auto* unknown = Label(8);
+    driver.Step();
+    EXPECT_TRUE(web->IsWebRTCMuted());
+    EXPECT_FALSE(unknown->IsWebRTCMuted());
+    StepSeconds(0.6);
+    EXPECT_TRUE(web->icon->activeSelf());
+    // Its avatar is not known yet: the icon is left as it stands.
+    unknown->SetIsWebRTCMuted(true);
+    StepSeconds(0.6);
+    EXPECT_TRUE(unknown->icon->activeSelf());
+    EXPECT_FALSE(unknown->HasAvatar());
+    unknown->SetIsWebRTCMuted(false);
+    fakeAvatars.avatars[8];
+    StepSeconds(0.6);
+    EXPECT_TRUE(unknown->HasAvatar());
+    EXPECT_FALSE(unknown->icon->activeSelf());
+}
+
+TEST_F(RemoteMuteTest, EveryMemberIsInTheVoiceListOnceAndNewcomersLearnWhoIsThere) {
+    auto& guide = JoinWithGuide();
+    const std::string guest = std::to_string(manager->LocalActorNumber());
+    auto& other = Headset("other-headset");
+    const std::int32_t otherActor = other.ActorNumber();
+    ASSERT_TRUE(PumpUntil([&] { return Voices().size() == 1; }));
+    EXPECT_EQ(Voices(), std::vector<std::string>{std::to_string(otherActor)});
+
+    // The newcomer is told who was there.
+    ASSERT_TRUE(other.PumpUntil([&] {
+        for (const auto& rpc : other.rpcs)
+            if (rpc.method == "broadcastExistingPlayer")
+                return true;
+        return false;
+    }));
+    const Room::RpcCall* told = nullptr;
+    for (const auto& rpc : other.rpcs)
+        if (rpc.method == "broadcastExistingPlayer")
+            told = &rpc;
+    ASSERT_FALSE(told->args.empty());
+    EXPECT_EQ(told->args.front().ToText(), guest);
+
+    // Members already present announce themselves; one announced twice is listed once.
+    ASSERT_TRUE(other.Client().Rpc("broadcastExistingPlayer",
+                                   Room::RpcTarget::Actor(manager->LocalActorNumber()),
+                                   {RoomValue(otherActor)}));
+    ASSERT_TRUE(guide.Client().Rpc("broadcastExistingPlayer",
+                                   Room::RpcTarget::Actor(manager->LocalActorNumber()),
+                                   {RoomValue(guide.ActorNumber())}));
+    ASSERT_TRUE(PumpUntil([&] { return Voices().size() == 2; }));
+    StepSeconds(0.3);
+    EXPECT_EQ(Voices(),
+              (std::vector<std::string>{std::to_string(otherActor), std::to_string(guide.ActorNumber())}));
+
+    // Muting needs an output; an entry without one stays unmuted.
+    const std::string guideId = std::to_string(guide.ActorNumber());
+    voices->toggleMuteUser(guideId);
+    EXPECT_FALSE(voices->isMuted(guideId));
+    auto* out = Engine::GameObject::Create("GuideVoice");
+    objects.push_back(out);
+    voices->Find(guideId)->audioOut = out;
+    voices->toggleMuteUser(guideId);
+    EXPECT_TRUE(voices->isMuted(guideId));
+    EXPECT_FALSE(voices->isCurrTargetMuted());
+    auto* target = Label(guide.ActorNumber());
+    voices->currUserAvatarTarget = target->gameObject();
+    EXPECT_TRUE(voices->isCurrTargetMuted());
+    voices->toggleMuteTarget();
+    EXPECT_FALSE(voices->isMuted(guideId));
+
+    other.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return Voices().size() == 1; }, 600));
+    EXPECT_EQ(Voices(), std::vector<std::string>{guideId});
+}
+
+} // namespace mute
