@@ -12,8 +12,9 @@ public:
     virtual float ChatVolume() const = 0;
     // What every peer is heard at now, 0 to 1: the device volume times
     // ChatVolume while the application has the focus and the headset is worn,
-    // else 0. Whoever sets the peers' volumes sets this one.
-    virtual float EffectiveVolume() const = 0;
+    // else 0. Whoever sets the peers' volumes sets this one. One that knows
+    // neither focus nor headset hears at the chat volume.
+    virtual float EffectiveVolume() const { return ChatVolume(); }
 };
 
 } // namespace Corvane::WebRTC
