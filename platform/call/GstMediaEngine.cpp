@@ -493,6 +493,37 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
         return GST_PAD_PROBE_OK;
     }
 
+    // Each picture of a camera that draws itself, drawn into the source's own buffer.
+    using Painter = std::function<void(const VideoCanvas&)>;
+    static void FreePainter(gpointer data) { delete static_cast<Painter*>(data); }
+    static GstPadProbeReturn OnCanvas(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        GstVideoInfo video;
+        const bool known = caps && gst_video_info_from_caps(&video, caps) &&
+                           GST_VIDEO_INFO_FORMAT(&video) == GST_VIDEO_FORMAT_I420;
+        if (caps)
+            gst_caps_unref(caps);
+        if (!known)
+            return GST_PAD_PROBE_OK;
+        GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        GstVideoFrame frame;
+        if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE))
+            return GST_PAD_PROBE_OK;
+        VideoCanvas canvas;
+        for (guint p = 0; p < 3; ++p) {
+            canvas.Planes[p] = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, p));
+            canvas.Strides[p] = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p));
+        }
+        canvas.Width = GST_VIDEO_INFO_WIDTH(&video);
+        canvas.Height = GST_VIDEO_INFO_HEIGHT(&video);
+        if (GST_BUFFER_PTS_IS_VALID(buffer))
+            canvas.Seconds = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+        (*static_cast<Painter*>(data))(canvas);
+        gst_video_frame_unmap(&frame);
+        return GST_PAD_PROBE_OK;
+    }
+
     // No copy here: the frame holds the decoder's buffer itself, mapped, until the main thread
     // has copied it into the texture (or a newer frame replaced it).
     struct MappedSample {
@@ -914,7 +945,10 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
         launch += fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
                               "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! rtpvp8pay name=videopay "
                               "pt=96 ! {} ! webrtc. ",
-                              settings.VideoSource, width, height, rate, VideoCaps);
+                              settings.PaintVideo ? "videotestsrc is-live=true pattern=black ! "
+                                                    "video/x-raw,format=I420 ! identity name=canvas"
+                                                  : settings.VideoSource,
+                              width, height, rate, VideoCaps);
     }
     GError* error = nullptr;
     // A pipeline comes back even when a link failed: the error decides.
@@ -939,6 +973,14 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
     peer->media = media;
     peer->pipeline = pipeline;
     peer->webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
+    if (media.Video && settings.PaintVideo) {
+        GstElement* canvas = gst_bin_get_by_name(GST_BIN(pipeline), "canvas");
+        GstPad* out = gst_element_get_static_pad(canvas, "src");
+        gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, Peer::OnCanvas,
+                          new Peer::Painter(settings.PaintVideo), Peer::FreePainter);
+        gst_object_unref(out);
+        gst_object_unref(canvas);
+    }
     peer->sendRotation = ((settings.VideoRotation % 360) + 360) % 360 / 90 * 90;
     if (media.Video && peer->sendRotation != 0) {
         // Nothing is sent for an upright picture: without the extension a receiver takes it so.

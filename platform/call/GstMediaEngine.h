@@ -15,8 +15,11 @@
 // Threads: any thread; reports go to the observers from GStreamer's threads.
 // Owned through shared_ptr by the factory that makes its calls; every peer
 // connection keeps its engine alive.
+#include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +29,17 @@
 #include "platform/call/IMediaEngine.h"
 
 namespace Call {
+
+// One picture of a camera that draws itself (see GstMediaSettings::PaintVideo): I420 planes
+// to fill, each row at its plane's stride.
+struct VideoCanvas {
+    std::array<std::uint8_t*, 3> Planes{};
+    std::array<std::size_t, 3> Strides{};
+    int Width = 0;
+    int Height = 0;
+    // The picture's time since its stream began.
+    double Seconds = 0;
+};
 
 struct GstMediaSettings {
     // The microphone when there is no capture device, and tests' microphone.
@@ -42,6 +56,9 @@ struct GstMediaSettings {
     std::string AudioSink;
     // A launch fragment producing raw video (the camera); "videotestsrc is-live=true" by default.
     std::string VideoSource = "videotestsrc is-live=true";
+    // When set, the camera draws each picture with it instead (at the frame rate, on a
+    // streaming thread of each peer that is sent video, so possibly on several at once).
+    std::function<void(const VideoCanvas&)> PaintVideo;
     // Clockwise degrees a receiver must turn the camera's picture (a multiple of 90); sent with
     // the picture where the other end takes the orientation extension.
     int VideoRotation = 0;

@@ -7,6 +7,7 @@
 #include "platform/call/CallFactory.h"
 #include "platform/call/Utf16.h"
 #include "platform/call/WebsocketNetwork.h"
+#include "tools/guide/TestPicture.h"
 
 namespace Guide {
 
@@ -31,15 +32,6 @@ std::string DisconnectText(const std::string& reason) {
     return ordered_json{{"type", "DISCONNECT"}, {"reason", reason}}.dump();
 }
 
-std::string TestPictureSource() {
-    // A checker grid for the sphere's lines, a moving ball for the markers, mixed in one
-    // compositor whose output is the picture.
-    return "videotestsrc is-live=true pattern=ball motion=sweep background-color=0x00000000 "
-           "! video/x-raw,format=AYUV ! mix.sink_1 "
-           "videotestsrc is-live=true pattern=checkers-8 ! video/x-raw,format=AYUV ! mix.sink_0 "
-           "compositor name=mix background=black";
-}
-
 GuideHost::GuideHost(GuideOptions o) : options(std::move(o)) {}
 
 GuideHost::~GuideHost() {
@@ -53,7 +45,7 @@ void GuideHost::Start() {
         fmt::format("audiotestsrc is-live=true wave=sine freq={} volume=0.3", options.tone);
     // The guide does not play what its guests say.
     settings.AudioSink = Call::GstMediaSettings::LevelOnlyOutput;
-    settings.VideoSource = TestPictureSource();
+    settings.PaintVideo = TestPicture::Paint;
     settings.Width = options.width;
     settings.Height = options.height;
     settings.FrameRate = options.frameRate;

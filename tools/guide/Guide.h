@@ -46,9 +46,6 @@ std::string SessionInformationText(const std::string& sessionId, const std::stri
 std::string ActiveSpeakersText(const std::vector<std::string>& userIds);
 std::string DisconnectText(const std::string& reason);
 
-// The picture: an equirectangular grid with markers that move around the horizon.
-std::string TestPictureSource();
-
 class GuideHost {
 public:
     explicit GuideHost(GuideOptions options);

@@ -98,6 +98,9 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     ASSERT_TRUE(pumpUntil([&] { return frame != nullptr && network->messages.size() >= 3; }));
     EXPECT_EQ(frame->Width, 320);
     EXPECT_EQ(frame->Height, 160);
+    // The sphere's grid survives the encoder: the equator bright, the sky between lines dark.
+    EXPECT_GT(frame->At(0, 13, 80), 120);
+    EXPECT_LT(frame->At(0, 13, 13), 80);
     EXPECT_EQ(network->messages[0], Guide::HostBroadcastText("host-1"));
     EXPECT_EQ(network->messages[1], Guide::SessionInformationText("instance-42", "guide"));
     EXPECT_EQ(network->messages[2], Guide::ActiveSpeakersText({"3"}));
