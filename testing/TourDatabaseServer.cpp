@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/net/Url.h"
 #include "testing/tourdb/FilterEval.h"
 #include "testing/tourdb/RestShapes.h"
 
@@ -54,30 +55,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Query strings read "+" as a blank, as the hosted service does.
-std::string DecodeQueryPart(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i] == '+' ? ' ' : s[i]);
-        }
-    }
-    return out;
-}
-
 HeaderList ParseQuery(std::string_view query) {
     HeaderList out;
     while (!query.empty()) {
@@ -88,9 +66,10 @@ HeaderList ParseQuery(std::string_view query) {
             continue;
         auto eq = pair.find('=');
         if (eq == std::string_view::npos)
-            out.emplace_back(DecodeQueryPart(pair), "");
+            out.emplace_back(Net::UrlDecode(pair, true), "");
         else
-            out.emplace_back(DecodeQueryPart(pair.substr(0, eq)), DecodeQueryPart(pair.substr(eq + 1)));
+            out.emplace_back(Net::UrlDecode(pair.substr(0, eq), true),
+                             Net::UrlDecode(pair.substr(eq + 1), true));
     }
     return out;
 }

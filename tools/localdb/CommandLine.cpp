@@ -1,10 +1,10 @@
 #include "tools/localdb/CommandLine.h"
 
 #include <chrono>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
 
+#include "tools/common/CommandLine.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/Server.h"
 
@@ -12,13 +12,8 @@ namespace LocalDb {
 namespace {
 
 int ParsePort(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        int value = std::stoi(text, &used);
-        if (used == text.size() && value >= 0 && value <= 65535)
-            return value;
-    } catch (const std::logic_error&) {
-    }
+    if (auto port = Tools::ParseInt(text, 0, 65535))
+        return *port;
     throw std::invalid_argument("--port needs a number from 0 to 65535, not \"" + text + "\"");
 }
 
@@ -50,46 +45,29 @@ std::string Usage() {
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool inlineValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        auto take = [&]() -> std::string {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(arg + " needs a value");
-            return args[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue)
-                throw std::invalid_argument(arg + " takes no value");
-        };
+    Tools::Arguments reader(args, true);
+    while (reader.Next()) {
+        const std::string& arg = reader.Option();
         if (arg == "--port") {
-            options.port = ParsePort(take());
+            options.port = ParsePort(reader.Value());
         } else if (arg == "--db") {
-            options.db = take();
+            options.db = reader.Value();
             if (options.db.empty())
                 throw std::invalid_argument("--db needs a path");
         } else if (arg == "--app-id") {
-            options.appId = take();
+            options.appId = reader.Value();
         } else if (arg == "--api-key") {
-            options.apiKey = take();
+            options.apiKey = reader.Value();
         } else if (arg == "--reserve") {
-            options.reservations.push_back(ParseReservation(take()));
+            options.reservations.push_back(ParseReservation(reader.Value()));
         } else if (arg == "--reset") {
-            noValue();
+            reader.NoValue();
             options.reset = true;
         } else if (arg == "--no-serve") {
-            noValue();
+            reader.NoValue();
             options.serve = false;
         } else if (arg == "--help" || arg == "-h") {
-            noValue();
+            reader.NoValue();
             options.help = true;
         } else {
             throw std::invalid_argument("Unknown option \"" + arg + "\"");
@@ -103,16 +81,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const std::function<void()>& waitForStop) {
     Options options;
-    try {
-        options = ParseOptions(args);
-    } catch (const std::invalid_argument& e) {
-        err << "corvane-localdb: " << e.what() << "\n\n" << Usage();
-        return 2;
-    }
-    if (options.help) {
-        out << Usage();
-        return 0;
-    }
+    if (auto status = Tools::ReadCommandLine(ParseOptions, args, {"corvane-localdb", Usage(), "\n\n"}, out,
+                                             err, options))
+        return *status;
     try {
         Database database(options.db);
         auto now = std::chrono::system_clock::now();
@@ -134,16 +105,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!options.serve)
             return 0;
 
-        std::mutex logMutex;
         ServerOptions serverOptions;
         serverOptions.appId = options.appId;
         serverOptions.apiKey = options.apiKey;
         serverOptions.port = options.port;
-        serverOptions.log = [&err, &logMutex](const std::string& line) {
-            std::lock_guard lock(logMutex);
-            err << "corvane-localdb: " << line << "\n";
-            err.flush();
-        };
+        serverOptions.log = Tools::LineWriter(err, "corvane-localdb: ");
         Server server(database, serverOptions);
         int port = server.Start();
         out << "corvane-localdb listening on http://127.0.0.1:" << port << "/v1/" << std::endl;

@@ -1,24 +1,7 @@
 // corvane-localdb: the local tour database. See README.md beside this file.
-#include <csignal>
-#include <iostream>
-#include <pthread.h>
-#include <string>
-#include <vector>
-
+#include "tools/common/ServiceMain.h"
 #include "tools/localdb/CommandLine.h"
 
 int main(int argc, char** argv) {
-    // Block the stop signals before any thread starts, so that only sigwait sees them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return LocalDb::Run(args, std::cout, std::cerr, [&stopSignals] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-    });
+    return Tools::ServiceMain(argc, argv, LocalDb::Run);
 }

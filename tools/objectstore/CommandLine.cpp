@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "tools/common/CommandLine.h"
 #include "tools/objectstore/Crypto.h"
 #include "tools/objectstore/Server.h"
 
@@ -44,6 +45,15 @@ void WriteFile(const std::filesystem::path& path, const std::string& text, std::
     std::filesystem::rename(temp, path);
 }
 
+// The private half readable by the user only, the public half by everyone; in that order.
+void WritePair(const std::string& dir, const char* privateName, const std::string& privatePem,
+               const char* publicName, const std::string& publicPem) {
+    using std::filesystem::perms;
+    WriteFile(std::filesystem::path(dir) / privateName, privatePem, perms::owner_read | perms::owner_write);
+    WriteFile(std::filesystem::path(dir) / publicName, publicPem,
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+}
+
 } // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -53,13 +63,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::string newKeyPairDir;
     std::string newCertificateDir;
     try {
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            const std::string& arg = args[i];
-            auto value = [&]() -> std::string {
-                if (i + 1 >= args.size())
-                    throw std::invalid_argument(arg + " needs a value");
-                return args[++i];
-            };
+        Tools::Arguments reader(args);
+        while (reader.Next()) {
+            const std::string& arg = reader.Option();
+            auto value = [&] { return reader.Value(); };
             if (arg == "--help" || arg == "-h") {
                 out << Usage;
                 return 0;
@@ -102,22 +109,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!newCertificateDir.empty()) {
             std::filesystem::create_directories(newCertificateDir);
             const auto certificate = GenerateSelfSignedCertificate();
-            using std::filesystem::perms;
-            WriteFile(std::filesystem::path(newCertificateDir) / "key.pem", certificate.privateKeyPem,
-                      perms::owner_read | perms::owner_write);
-            WriteFile(std::filesystem::path(newCertificateDir) / "cert.pem", certificate.certificatePem,
-                      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+            WritePair(newCertificateDir, "key.pem", certificate.privateKeyPem, "cert.pem",
+                      certificate.certificatePem);
             out << "corvane-objectstore: certificate written to " << newCertificateDir << "\n";
             return 0;
         }
         if (!newKeyPairDir.empty()) {
             std::filesystem::create_directories(newKeyPairDir);
             const auto pair = GenerateRsaKeyPair();
-            using std::filesystem::perms;
-            WriteFile(std::filesystem::path(newKeyPairDir) / "private.pem", pair.privateKeyPem,
-                      perms::owner_read | perms::owner_write);
-            WriteFile(std::filesystem::path(newKeyPairDir) / "public.pem", pair.publicKeyPem,
-                      perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+            WritePair(newKeyPairDir, "private.pem", pair.privateKeyPem, "public.pem", pair.publicKeyPem);
             out << "corvane-objectstore: key pair written to " << newKeyPairDir << "\n";
             return 0;
         }
@@ -130,7 +130,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 2;
         }
         options.credentials[id] = secret;
-        options.log = [&err](const std::string& line) { err << line << std::endl; };
+        options.log = Tools::LineWriter(err, "");
         Server server(std::move(options));
         server.Start();
         out << "corvane-objectstore listening on " << server.Origin() << std::endl;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include "platform/net/Url.h"
 #include "tools/objectstore/ContentDelivery.h"
 #include "tools/objectstore/Crypto.h"
 #include "tools/objectstore/SigV4.h"
@@ -46,32 +47,6 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string Decode(std::string_view text, bool plusAsSpace) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-            i += 2;
-        } else if (plusAsSpace && text[i] == '+') {
-            out.push_back(' ');
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> QueryValue(std::string_view rawQuery, std::string_view name) {
     std::size_t start = 0;
     while (start <= rawQuery.size() && !rawQuery.empty()) {
@@ -80,8 +55,8 @@ std::optional<std::string> QueryValue(std::string_view rawQuery, std::string_vie
             end = rawQuery.size();
         const auto item = rawQuery.substr(start, end - start);
         const auto eq = item.find('=');
-        if (Decode(item.substr(0, eq), true) == name)
-            return eq == std::string_view::npos ? std::string() : Decode(item.substr(eq + 1), true);
+        if (Net::UrlDecode(item.substr(0, eq), true) == name)
+            return eq == std::string_view::npos ? std::string() : Net::UrlDecode(item.substr(eq + 1), true);
         start = end + 1;
     }
     return std::nullopt;
@@ -209,7 +184,7 @@ struct Server::Impl {
 
     void ServeS3(const httplib::Request& req, httplib::Response& res, const std::string& rawPath,
                  const std::string& rawQuery) {
-        const std::string path = Decode(rawPath, false);
+        const std::string path = Net::UrlDecode(rawPath);
         SignedRequest signedRequest{req.method, rawPath, rawQuery, {}, req.body};
         for (const auto& [name, value] : req.headers)
             signedRequest.headers.emplace_back(name, value);
@@ -251,7 +226,7 @@ struct Server::Impl {
 
     void ServeLink(const httplib::Request& req, httplib::Response& res, const std::string& rawPath,
                    const std::string& rawQuery) {
-        const std::string path = Decode(rawPath, false);
+        const std::string path = Net::UrlDecode(rawPath);
         const std::string domain =
             options.cdnDomain.empty() ? req.get_header_value("Host") : options.cdnDomain;
         if (delivery.Empty() || options.cdnBucket.empty())

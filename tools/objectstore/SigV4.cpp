@@ -5,6 +5,7 @@
 #include <ctime>
 #include <map>
 
+#include "platform/net/Url.h"
 #include "tools/objectstore/Crypto.h"
 
 namespace ObjectStore {
@@ -42,34 +43,6 @@ std::string CanonicalValue(std::string_view value) {
             out.push_back(' ');
         blank = false;
         out.push_back(c);
-    }
-    return out;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = HexValue(text[i + 1]);
-            const int lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
     }
     return out;
 }
@@ -139,8 +112,8 @@ std::string CanonicalQuery(std::string_view rawQuery) {
         std::string_view item = rawQuery.substr(start, end - start);
         if (!item.empty()) {
             const auto eq = item.find('=');
-            std::string name = PercentDecode(item.substr(0, eq));
-            std::string value = eq == std::string_view::npos ? "" : PercentDecode(item.substr(eq + 1));
+            std::string name = Net::UrlDecode(item.substr(0, eq));
+            std::string value = eq == std::string_view::npos ? "" : Net::UrlDecode(item.substr(eq + 1));
             pairs.emplace_back(AwsUriEncode(name, false), AwsUriEncode(value, false));
         }
         start = end + 1;

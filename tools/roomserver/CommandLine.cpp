@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 #include "testing/SelfSignedCertificate.h"
+#include "tools/common/CommandLine.h"
 #include "tools/roomserver/RoomServer.h"
 
 namespace RoomServer {
@@ -20,16 +20,10 @@ std::filesystem::path DefaultDataFolder() {
 }
 
 bool ParsePort(const std::string& text, int& port) {
-    try {
-        std::size_t used = 0;
-        int value = std::stoi(text, &used);
-        if (used != text.size() || value < -1 || value > 65535)
-            return false;
-        port = value;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    auto value = Tools::ParseInt(text, -1, 65535);
+    if (value)
+        port = *value;
+    return value.has_value();
 }
 
 } // namespace
@@ -39,14 +33,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ServerOptions options;
     std::string certFile, keyFile, dataFolder;
     bool printPorts = false, quiet = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        auto value = [&](std::string& target) {
-            if (i + 1 >= args.size())
-                return false;
-            target = args[++i];
-            return true;
-        };
+    Tools::Arguments reader(args);
+    while (reader.Next()) {
+        const auto& a = reader.Option();
+        auto value = [&](std::string& target) { return reader.TryValue(target); };
         std::string v;
         if (a == "--host" && value(options.host)) {
         } else if (a == "--wss-port" && value(v) && ParsePort(v, options.wssPort)) {
@@ -92,12 +82,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             options.certificatePem = cert.certificatePem;
             options.privateKeyPem = cert.privateKeyPem;
         }
-        auto logMutex = std::make_shared<std::mutex>();
         if (!quiet)
-            options.log = [&err, logMutex](const std::string& line) {
-                std::lock_guard lock(*logMutex);
-                err << "corvane-roomserver: " << line << "\n" << std::flush;
-            };
+            options.log = Tools::LineWriter(err, "corvane-roomserver: ");
         Server server(options);
         server.Start();
         err << "corvane-roomserver: listening on " << options.host << " (secure WebSocket "

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <iostream>
-#include <mutex>
 #include <stdexcept>
+
+#include "tools/common/CommandLine.h"
 
 namespace SignalServer {
 
@@ -41,13 +42,10 @@ void ApplyListenUrl(ServerOptions& options, const std::string& url) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(arg + " needs a value");
-            return args[++i];
-        };
+    Tools::Arguments reader(args);
+    while (reader.Next()) {
+        const std::string& arg = reader.Option();
+        auto value = [&] { return reader.Value(); };
         if (arg == "--help" || arg == "-h")
             options.help = true;
         else if (arg == "--host")
@@ -80,21 +78,10 @@ std::string Usage() {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const std::function<void()>& waitForStop) {
     Options options;
-    try {
-        options = ParseOptions(args);
-    } catch (const std::invalid_argument& e) {
-        err << "corvane-signalserver: " << e.what() << "\n" << Usage();
-        return 2;
-    }
-    if (options.help) {
-        out << Usage();
-        return 0;
-    }
-    auto logMutex = std::make_shared<std::mutex>();
-    options.server.log = [&err, logMutex](const std::string& line) {
-        std::lock_guard lock(*logMutex);
-        err << "signalserver: " << line << std::endl;
-    };
+    if (auto status =
+            Tools::ReadCommandLine(ParseOptions, args, {"corvane-signalserver", Usage()}, out, err, options))
+        return *status;
+    options.server.log = Tools::LineWriter(err, "signalserver: ");
     Server server(options.server);
     try {
         server.Start();
