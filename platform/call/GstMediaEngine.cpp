@@ -95,6 +95,11 @@ std::string TurnUrl(const IceServer& server) {
     return out;
 }
 
+// Frees an element nobody has taken yet (its reference still floating).
+void Drop(GstElement* element) {
+    gst_object_unref(gst_object_ref_sink(element));
+}
+
 bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
@@ -379,26 +384,37 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
             LogWarning(fmt::format("The media engine could not play an incoming stream: {}", error->message));
             g_error_free(error);
             if (bin)
-                gst_object_unref(bin);
+                Drop(bin);
             return;
         }
         if (audio) {
             GstElement* playback = gst_bin_get_by_name(GST_BIN(bin), "playback");
-            {
-                std::lock_guard lock(self->mutex);
-                g_object_set(playback, "volume", self->volume, nullptr);
-                self->volumes.push_back(playback); // keeps the reference
-            }
-            if (mix) {
-                GstElement* into = mix->Join();
+            GstElement* into = mix ? mix->Join() : nullptr;
+            if (into) {
                 GstElement* heard = gst_bin_get_by_name(GST_BIN(bin), "heard");
                 GstAppSinkCallbacks callbacks{};
                 callbacks.new_sample = OnHeard;
                 gst_app_sink_set_callbacks(GST_APP_SINK(heard), &callbacks, gst_object_ref(into),
                                            gst_object_unref);
                 gst_object_unref(heard);
+            }
+            bool late = false;
+            {
                 std::lock_guard lock(self->mutex);
-                self->mixInputs.push_back(into); // keeps the reference
+                late = self->closed;
+                if (!late) {
+                    g_object_set(playback, "volume", self->volume, nullptr);
+                    self->volumes.push_back(playback); // keeps the reference
+                    if (into)
+                        self->mixInputs.push_back(into); // keeps the reference
+                }
+            }
+            if (late) { // closed meanwhile: Close has taken what it ends already
+                gst_object_unref(playback);
+                if (into)
+                    mix->Leave(into);
+                Drop(bin);
+                return;
             }
         } else {
             gst_pad_add_probe(pad,
@@ -410,7 +426,18 @@ struct GstMediaEngine::Peer : std::enable_shared_from_this<GstMediaEngine::Peer>
             gst_app_sink_set_callbacks(GST_APP_SINK(frames), &callbacks, self->NewWeak(), FreeWeakNotify);
             gst_object_unref(frames);
         }
-        gst_bin_add(GST_BIN(self->pipeline), bin);
+        GstElement* pipeline = nullptr;
+        {
+            std::lock_guard lock(self->mutex);
+            if (!self->closed && self->pipeline)
+                pipeline = GST_ELEMENT(gst_object_ref(self->pipeline));
+        }
+        if (!pipeline) {
+            Drop(bin); // closed meanwhile; its inputs of the mix were ended with the peer
+            return;
+        }
+        gst_bin_add(GST_BIN(pipeline), bin);
+        gst_object_unref(pipeline);
         gst_element_sync_state_with_parent(bin);
         GstPad* sink = gst_element_get_static_pad(bin, "sink");
         if (gst_pad_link(pad, sink) != GST_PAD_LINK_OK)
