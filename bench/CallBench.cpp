@@ -1,25 +1,35 @@
 // The guide's stream received by one call: frames reaching the texture against the frames
 // the sender produced, main-thread time for the hand-over and upload of a frame against a
-// plain memcpy of the same bytes, and the CPU the stream costs.
+// plain memcpy of the same bytes, and the CPU the received stream costs.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/call/CallFactory.h"
 #include "platform/call/FrameProcessor.h"
+#include "platform/call/GstMediaEngine.h"
+#include "platform/call/NewestFrame.h"
 #include "platform/call/WebsocketNetwork.h"
 #include "platform/engine/GameObject.h"
 #include "testing/FrameDriver.h"
-#include "tools/guide/Guide.h"
 #include "tools/signalserver/Server.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int Width = 1920;
 constexpr int Height = 960;
+constexpr int FrameRate = 30;
 const std::size_t FrameBytes =
     Engine::TextureLayout::Of(Engine::TextureFormat::I420, Width, Height).totalSize;
 
@@ -33,17 +43,21 @@ void BM_MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
-// What the main thread does with a decoded frame: take it from the call's event and write
-// it into the peer's texture.
+// What the main thread does with a decoded frame: take the newest from the peer's slot,
+// hand it to the frame processor with the call's event, and write it into the peer's
+// texture (the one copy a frame costs).
 void BM_FrameHandOverAndUpload(benchmark::State& state) {
     Testing::FrameDriver driver;
     auto* processor = Engine::GameObject::Create("conference")->AddComponent<Call::FrameProcessor>();
-    auto frame = Call::VideoFrame::FromI420(Width, Height, std::vector<std::uint8_t>(FrameBytes, 7));
+    std::shared_ptr<const Call::VideoFrame> frame =
+        Call::VideoFrame::FromI420(Width, Height, std::vector<std::uint8_t>(FrameBytes, 7));
+    Call::NewestFrame slot(nullptr);
     Call::CallEventArgs args;
     args.Type = Call::CallEventType::FrameUpdate;
     args.ConnectionId = Call::ConnectionId(1);
-    args.Frame = frame;
     for (auto _ : state) {
+        slot.Put(frame); // the decoder's side, a few nanoseconds
+        args.Frame = slot.Take();
         processor->ProcessFrame(args);
         processor->LateUpdate();
     }
@@ -51,27 +65,64 @@ void BM_FrameHandOverAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameHandOverAndUpload)->Unit(benchmark::kMicrosecond);
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+double SecondsOf(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
-// The guide (1920x960 at 30 fps and a tone) and one spectator guest in one process, over
-// ICE on 127.0.0.1, for five seconds from a second after the first frame.
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
+}
+
+// User and system time of another process so far.
+double CpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) // state ... cmajflt
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The guide program (1920x960 at 30 fps and a tone) in a process of its own and one
+// spectator guest here, over ICE on 127.0.0.1, for five seconds from a second after the
+// first frame. The guest's loop waits on its main-thread runner, which each arriving frame
+// wakes, as the application's frame loop does.
 void BM_GuideStreamReceived(benchmark::State& state) {
     for (auto _ : state) {
         SignalServer::Server server;
         server.Start();
-        Guide::GuideOptions options;
-        options.signalingUrl = server.Url();
-        options.room = "bench";
-        options.iceAddresses = {"127.0.0.1"};
-        Guide::GuideHost guide(options);
-        guide.Start();
+        const std::string url = server.Url();
+        std::vector<std::string> args{CORVANE_GUIDE_PROGRAM,
+                                      "--signal",
+                                      url,
+                                      "--room",
+                                      "bench",
+                                      "--ice-address",
+                                      "127.0.0.1",
+                                      "--width",
+                                      std::to_string(Width),
+                                      "--height",
+                                      std::to_string(Height),
+                                      "--fps",
+                                      std::to_string(FrameRate)};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t guide = 0;
+        if (posix_spawn(&guide, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("corvane-guide did not start");
+            return;
+        }
 
         Testing::FrameDriver driver;
+        auto runner = driver.runtime().Runner();
         auto* processor = Engine::GameObject::Create("conference")->AddComponent<Call::FrameProcessor>();
         Call::GstMediaSettings settings;
         settings.AudioSource = Call::GstMediaSettings::SilentMicrophone;
@@ -80,40 +131,49 @@ void BM_GuideStreamReceived(benchmark::State& state) {
         auto engine = Call::GstMediaEngine::Create(settings);
         Call::CallFactory factory([engine] { return engine; });
         factory.Initialize({}, {});
-        auto guest = factory.CreateCall({server.Url(), true, {}, true, 2},
-                                        std::make_shared<Call::WebsocketNetwork>(server.Url()));
+        auto guest =
+            factory.CreateCall({url, true, {}, true, 2}, std::make_shared<Call::WebsocketNetwork>(url));
         Call::MediaConfig spectator;
         spectator.Audio = false;
         spectator.Video = false;
         guest->Configure(spectator);
         auto subscription =
             guest->CallEvent.Subscribe([&](const Call::CallEventArgs& e) { processor->ProcessFrame(e); });
-        auto pump = [&] {
-            guide.Update();
+        // One engine frame: wait for a wake-up (a frame) or the next tick at 72 Hz.
+        auto frame = [&] {
+            runner->WaitForWork(std::chrono::steady_clock::now() + std::chrono::microseconds(13889));
             guest->Update();
             processor->LateUpdate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         };
-        while (!guide.IsListening())
-            pump();
+        // The guide joins the room first, so the guest's call is the one that offers.
+        const auto started = std::chrono::steady_clock::now();
+        while (server.Listeners("bench").empty() &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            frame();
         guest->Listen("bench");
-        while (processor->Uploads() == 0)
-            pump();
+        while (processor->Uploads() == 0 &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+            frame();
         // The first second releases what the jitter buffer held while the call came up.
         const auto settle = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - settle < std::chrono::seconds(1))
-            pump();
+            frame();
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = CpuSeconds();
+        const double ownStart = OwnCpuSeconds(), guideStart = CpuSecondsOf(guide);
         const std::size_t uploadsStart = processor->Uploads();
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
-            pump();
+            frame();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double received = static_cast<double>(processor->Uploads() - uploadsStart);
         state.counters["received_fps"] = received / wall;
-        state.counters["received_per_sent"] = received / (wall * options.frameRate);
-        state.counters["cpu_cores_sender_and_receiver"] = (CpuSeconds() - cpuStart) / wall;
+        state.counters["received_per_sent"] = received / (wall * FrameRate);
+        state.counters["cpu_cores_receiver"] = (OwnCpuSeconds() - ownStart) / wall;
+        state.counters["cpu_cores_sender"] = (CpuSecondsOf(guide) - guideStart) / wall;
         guest->Dispose();
+        kill(guide, SIGTERM);
+        int status = 0;
+        waitpid(guide, &status, 0);
+        server.Stop();
     }
 }
 BENCHMARK(BM_GuideStreamReceived)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
