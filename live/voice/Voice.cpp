@@ -44,7 +44,10 @@ void RegisterVoiceServices(Framework::ServiceRegistry& registry) {
         registry.RegisterDataProvider<PicoWebRTCAudioManager>(service);
     else
         registry.RegisterDataProvider<OculusWebRTCAudioManager>(service);
+    InstallVoiceFinders();
+}
 
+void InstallVoiceFinders() {
     static NativeVolumeService nativeVolume;
     Sessions::InstanceLocator<INativeVolumeService>::SetFinder(
         []() -> INativeVolumeService* { return &nativeVolume; });
@@ -54,6 +57,13 @@ void RegisterVoiceServices(Framework::ServiceRegistry& registry) {
         []() -> IChatVolumeController* { return ChatVolumeController::Instance(); });
     Sessions::InstanceLocator<IConferenceAudio>::SetFinder(
         []() -> IConferenceAudio* { return CorvaneWebRTCConference::Instance(); });
+}
+
+void ResetVoiceFindersForTests() {
+    Sessions::InstanceLocator<INativeVolumeService>::Reset();
+    Sessions::InstanceLocator<IMicrophoneControls>::Reset();
+    Sessions::InstanceLocator<IChatVolumeController>::Reset();
+    Sessions::InstanceLocator<IConferenceAudio>::Reset();
 }
 
 void BuildVoice(Engine::SceneBuildContext& ctx) {

@@ -13,6 +13,11 @@ class SceneBuildContext;
 namespace Corvane::WebRTC {
 
 void RegisterVoiceServices(Framework::ServiceRegistry& registry);
+// How the session's parts find the device volume, the microphone controls,
+// the chat volume and the conference's call audio (RegisterVoiceServices
+// installs them).
+void InstallVoiceFinders();
+void ResetVoiceFindersForTests();
 void BuildVoice(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::WebRTC
