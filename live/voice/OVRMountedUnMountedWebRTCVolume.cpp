@@ -4,6 +4,7 @@
 #include "live/interfaces/IConferenceAudio.h"
 #include "live/voice/AndroidNativeVolumeService.h"
 #include "live/voice/ChatVolumeController.h"
+#include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/device/Headset.h"
 #include "platform/engine/Runtime.h"
 
@@ -22,13 +23,27 @@ void OVRMountedUnMountedWebRTCVolume::Start() {
                 self->HandleHMDUnmounted();
         });
     }
+    SubscribeToConference();
     if (state == State::UNMOUNTED)
         Apply();
+}
+
+void OVRMountedUnMountedWebRTCVolume::SubscribeToConference() {
+    if (connectionCreated.IsConnected())
+        return;
+    if (auto* conference = CorvaneWebRTCConference::Instance()) {
+        Engine::Ref<OVRMountedUnMountedWebRTCVolume> self = this;
+        connectionCreated = conference->NewConnectionCreated.Subscribe([self](Call::ConnectionId) {
+            if (self)
+                self->OnNewConnection();
+        });
+    }
 }
 
 void OVRMountedUnMountedWebRTCVolume::OnDestroy() {
     mountedConnection = {};
     unmountedConnection = {};
+    connectionCreated = {};
 }
 
 void OVRMountedUnMountedWebRTCVolume::HandleHMDMounted() {
@@ -49,6 +64,8 @@ void OVRMountedUnMountedWebRTCVolume::OnNewConnection() {
 }
 
 void OVRMountedUnMountedWebRTCVolume::Update() {
+    // A conference that woke after this component is found here.
+    SubscribeToConference();
     if (state != State::UNMOUNTED)
         return;
     timeSinceLastApply += static_cast<float>(Engine::Time::deltaTime());

@@ -4,7 +4,7 @@
 // by ChatVolumeController (device volume x chat volume, 0 while the headset
 // is off or the application has lost the focus); this component tells it the
 // headset's state and, while the headset is off, applies that state every
-// second and on every new conference connection.
+// second and on every new connection of the scene's conference.
 //
 // The scene connects the headset's Mounted and Unmounted notifications to the
 // handlers and may set the starting state. Main thread only.
@@ -46,8 +46,10 @@ public:
 private:
     void Apply() const;
     float timeSinceLastApply = 0.0f;
+    void SubscribeToConference();
     Engine::Connection mountedConnection;
     Engine::Connection unmountedConnection;
+    Engine::Connection connectionCreated;
 };
 
 } // namespace Corvane::WebRTC
