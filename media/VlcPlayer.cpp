@@ -300,7 +300,7 @@ void VlcPlayer::CreateVlcPlayer() {
         throw std::runtime_error("cannot create vlc");
     }
     if (processAudio) {
-        audio.SetOutputRate(Engine::AudioSettings::outputSampleRate());
+        audio->SetOutputRate(Engine::AudioSettings::outputSampleRate());
         Vlc::AudioCallbacks callbacks;
         callbacks.setup = &OnAudioSetup;
         callbacks.cleanup = &OnAudioCleanup;
@@ -530,23 +530,23 @@ void VlcPlayer::HandleEvent(const Vlc::Event& event) {
 
 int VlcPlayer::OnAudioSetup(void* data, char* format, unsigned* rate, unsigned* channels) {
     int result = -1;
-    WithPlayer(data, [&](VlcPlayer& p) { result = p.audio.Setup(format, rate, channels); });
+    WithPlayer(data, [&](VlcPlayer& p) { result = p.audio->Setup(format, rate, channels); });
     return result;
 }
 void VlcPlayer::OnAudioCleanup(void* data) {
-    WithPlayer(data, [](VlcPlayer& p) { p.audio.Cleanup(); });
+    WithPlayer(data, [](VlcPlayer& p) { p.audio->Cleanup(); });
 }
 void VlcPlayer::OnAudioPlay(void* data, const void* samples, unsigned count, std::int64_t pts) {
-    WithPlayer(data, [&](VlcPlayer& p) { p.audio.Play(samples, count, pts); });
+    WithPlayer(data, [&](VlcPlayer& p) { p.audio->Play(samples, count, pts); });
 }
 void VlcPlayer::OnAudioPause(void* data, std::int64_t) {
-    WithPlayer(data, [](VlcPlayer& p) { p.audio.Pause(); });
+    WithPlayer(data, [](VlcPlayer& p) { p.audio->Pause(); });
 }
 void VlcPlayer::OnAudioResume(void* data, std::int64_t) {
-    WithPlayer(data, [](VlcPlayer& p) { p.audio.Resume(); });
+    WithPlayer(data, [](VlcPlayer& p) { p.audio->Resume(); });
 }
 void VlcPlayer::OnAudioFlush(void* data, std::int64_t) {
-    WithPlayer(data, [](VlcPlayer& p) { p.audio.Flush(); });
+    WithPlayer(data, [](VlcPlayer& p) { p.audio->Flush(); });
 }
 
 } // namespace Nuvok::VirtualTour

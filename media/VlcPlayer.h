@@ -88,9 +88,12 @@ public:
 
     // The engine's audio thread.
     std::int64_t GetPCMData(std::span<float> data, std::int64_t lastIndex, TAudioChannels channels) {
-        return audio.GetPCMData(data, lastIndex, channels);
+        return audio->GetPCMData(data, lastIndex, channels);
     }
-    VlcAudioBuffer& audioBuffer() { return audio; }
+    VlcAudioBuffer& audioBuffer() { return *audio; }
+    // The buffer shared, for a reader on the audio thread that must not
+    // depend on when the player's component goes away.
+    const std::shared_ptr<VlcAudioBuffer>& sharedAudioBuffer() const { return audio; }
 
     bool isPlaying() const { return playing.load(); }
     bool reloadRequested() const { return reload.load(); }
@@ -173,7 +176,7 @@ private:
     std::unique_ptr<Vlc::Media> m_media;
     std::unique_ptr<Vlc::VideoSink> sink;
     std::shared_ptr<Engine::Texture2D> texture;
-    VlcAudioBuffer audio;
+    std::shared_ptr<VlcAudioBuffer> audio = std::make_shared<VlcAudioBuffer>();
     bool m_initialized = false;
     bool everPlayed = false;
 

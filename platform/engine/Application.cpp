@@ -19,6 +19,7 @@ constexpr const char* kDefaultPlatform = "Linux";
 struct ApplicationState {
     std::mutex mutex;
     std::string persistentDataPath; // empty: the default
+    std::string dataPath;           // empty: the default
     std::string version = kDefaultVersion;
     std::string platform = kDefaultPlatform;
     std::atomic<bool> developmentBuild{false};
@@ -67,6 +68,28 @@ void Application::SetPersistentDataPath(std::string path) {
         path.pop_back();
     std::lock_guard lock(State().mutex);
     State().persistentDataPath = std::move(path);
+}
+
+std::string Application::DataPath() {
+    {
+        std::lock_guard lock(State().mutex);
+        if (!State().dataPath.empty())
+            return State().dataPath;
+    }
+    std::vector<char> buffer(4096);
+    const auto length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0)
+        return ".";
+    std::string program(buffer.data(), static_cast<std::size_t>(length));
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : program.substr(0, slash);
+}
+
+void Application::SetDataPath(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    std::lock_guard lock(State().mutex);
+    State().dataPath = std::move(path);
 }
 
 std::string Application::Version() {
@@ -121,6 +144,7 @@ void Application::ResetForTests() {
     {
         std::lock_guard lock(state.mutex);
         state.persistentDataPath.clear();
+        state.dataPath.clear();
         state.version = kDefaultVersion;
         state.platform = kDefaultPlatform;
     }

@@ -20,6 +20,12 @@ public:
     // $XDG_DATA_HOME/corvane-guest, else ~/.local/share/corvane-guest.
     static std::string DefaultPersistentDataPath();
 
+    // The folder of the application's installed package (its read-only
+    // assets live under "assets/" in it). Default: the folder of the running
+    // program; an empty path restores the default.
+    static std::string DataPath();
+    static void SetDataPath(std::string path);
+
     static std::string Version();
     static void SetVersion(std::string version);
 

@@ -157,6 +157,7 @@ struct Operation {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
     bool tooLarge = false;
+    bool headersDone = false; // a headers-only request has what it asked for
 
     ~Operation() { Release(); }
     void Release() {
@@ -199,6 +200,17 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
+    if (line.empty() && op->request.headersOnly) {
+        long status = 0;
+        curl_easy_getinfo(op->easy, CURLINFO_RESPONSE_CODE, &status);
+        const bool followed = op->request.followRedirects && status >= 300 && status < 400 &&
+                              FindHeader(op->response.headers, "Location");
+        if (status >= 200 && !followed) {
+            op->headersDone = true;
+            return 0; // ends the transfer before the body
+        }
+        return length;
+    }
     if (line.starts_with("HTTP/")) {
         // A new status line: an interim (100) or redirect answer came before; keep the final one's headers.
         op->response.headers.clear();
@@ -432,7 +444,9 @@ struct HttpClient::Impl {
         curl_easy_getinfo(op->easy, CURLINFO_RESPONSE_CODE, &status);
         curl_multi_remove_handle(multi, op->easy);
         op->response.status = static_cast<int>(status);
-        op->response.error = op->tooLarge ? HttpError::TooLarge : MapFailure(code, op->errorBuffer);
+        op->response.error = op->headersDone ? HttpError::None
+                             : op->tooLarge  ? HttpError::TooLarge
+                                             : MapFailure(code, op->errorBuffer);
         if (op->response.error != HttpError::None) {
             op->response.errorMessage = op->errorBuffer[0] ? op->errorBuffer : curl_easy_strerror(code);
             op->response.body.Reset();

@@ -80,6 +80,10 @@ struct HttpRequest {
     std::optional<std::size_t> maxResponseBytes;
     // Redirects (to http and https only) are followed only when asked for.
     bool followRedirects = false;
+    // The request ends once the final answer's headers have arrived: the
+    // response carries its status and headers and no body. For probing an
+    // address that may stream without end.
+    bool headersOnly = false;
     // Signs the request (its headers and the x-amz-content-sha256 payload hash
     // the caller sets) just before it is sent.
     std::optional<AwsSigV4Signing> awsSigV4;

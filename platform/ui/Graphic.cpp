@@ -16,6 +16,12 @@ RectTransform* Graphic::rectTransform() const {
     return RectTransform::Of(gameObject());
 }
 
+const std::shared_ptr<Material>& Graphic::material() {
+    if (!graphicMaterial)
+        graphicMaterial = Material::Create("UI/Default");
+    return graphicMaterial;
+}
+
 Canvas* Graphic::canvas() const {
     return GetComponentInParent<Canvas>();
 }

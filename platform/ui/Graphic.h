@@ -6,7 +6,10 @@
 // decides the top-most hit, is the order of the canvas tree: parents before
 // children, siblings in order.
 // Threads: main thread only; a component its GameObject owns.
+#include <memory>
+
 #include "platform/engine/Component.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Math.h"
 
 namespace Engine::UI {
@@ -28,6 +31,11 @@ public:
     // Colour alpha x renderer alpha x the canvas groups' alpha.
     float EffectiveAlpha() const;
 
+    // The material it draws with: the one set, else a default UI material of
+    // its own, made on first use (so changing it changes this graphic only).
+    const std::shared_ptr<Material>& material();
+    void SetMaterial(std::shared_ptr<Material> value) { graphicMaterial = std::move(value); }
+
     RectTransform* rectTransform() const;
     // The nearest canvas at or above the graphic.
     Canvas* canvas() const;
@@ -43,6 +51,7 @@ private:
     Color graphicColor = Color::white;
     bool isRaycastTarget = true;
     float rendererAlpha = 1.0f;
+    std::shared_ptr<Material> graphicMaterial;
 };
 
 } // namespace Engine::UI
