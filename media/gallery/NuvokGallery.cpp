@@ -414,7 +414,7 @@ void NuvokGallery::ReadEntry(const Json& entry, Format format, std::string_view 
             }
         }
         if (Contains(video->tags, "skybox")) {
-            Engine::Debug::Log("vid is skybox -- " + video->name);
+            Engine::Debug::Log("vid is skybox -- " + Engine::EscapeForLog(video->name));
             video->isSkybox = true;
         }
         if (live) {
