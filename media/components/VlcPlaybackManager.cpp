@@ -85,6 +85,7 @@ Engine::Task<void> VlcPlaybackManager::CheckAndHandBack(Engine::WeakPtr<VlcPlayb
 }
 
 void VlcPlaybackManager::OnConnectionChecked(const std::string& url, std::uint64_t play, bool available) {
+    ++answers;
     if (play != playCount || currentState != State::PLAYING)
         return;
     checking = false;

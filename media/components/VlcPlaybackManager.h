@@ -44,6 +44,8 @@ public:
     State state() const { return currentState; }
     double startBufferingTime() const { return bufferingStart; }
     double currBufferingTime() const { return bufferingFor; }
+    // Answers of connection checks that came back, stale ones included.
+    std::size_t CheckAnswers() const { return answers; }
     // The connection check of the last play has not answered yet.
     bool isCheckingConnection() const { return checking; }
 
@@ -83,6 +85,7 @@ private:
     std::uint64_t playCount = 0;
     // A check is on its way; the watchdog waits for its answer.
     bool checking = false;
+    std::size_t answers = 0;
     std::vector<Engine::Connection> connections;
 
     Engine::WeakPtrFactory<VlcPlaybackManager> weakFactory{this};

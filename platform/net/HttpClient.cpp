@@ -392,8 +392,10 @@ struct HttpClient::Impl {
         // Every body is capped: a server (or an address from a record) cannot make
         // the client hold gigabytes.
         op->maxBytes = maxBytes;
-        set(CURLOPT_MAXFILESIZE_LARGE,
-            static_cast<curl_off_t>(std::min<std::size_t>(maxBytes, std::numeric_limits<curl_off_t>::max())));
+        // A headers-only request reads no body, whatever length it announces.
+        if (!req.headersOnly)
+            set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(
+                                               maxBytes, std::numeric_limits<curl_off_t>::max())));
 
         bool sendsBody = false;
         if (req.method == "GET" && req.body.empty()) {

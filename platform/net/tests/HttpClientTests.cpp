@@ -14,6 +14,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "testing/FrameDriver.h"
+#include "testing/MediaHttpServer.h"
 #include "testing/TourDatabaseServer.h"
 
 using namespace std::chrono_literals;
@@ -253,6 +254,27 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHttp) {
             EXPECT_EQ(response.body, c.body) << c.path;
         }
     }
+}
+
+TEST_F(HttpClientTest, AHeadersOnlyRequestEndsAtTheHeadersOfABodyThatNeverComes) {
+    Testing::MediaHttpServer media;
+    media.Stall("/live.ts");
+    media.Answer("/small", 404, "not here");
+    HttpRequest request;
+    request.url = media.Url("/live.ts");
+    request.headersOnly = true;
+    request.timeout = std::chrono::milliseconds(5000);
+    auto response = Send(request);
+    EXPECT_EQ(response.error, HttpError::None) << response.errorMessage;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.Header("Content-Type"), "video/mp2t");
+    EXPECT_TRUE(response.body.empty());
+
+    request.url = media.Url("/small");
+    response = Send(request);
+    EXPECT_EQ(response.error, HttpError::None);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_TRUE(response.body.empty());
 }
 
 TEST_F(HttpClientTest, BodyBeyondTheLimitIsTooLarge) {
