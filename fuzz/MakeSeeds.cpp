@@ -18,6 +18,7 @@
 #include "data/core/DateTime.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "fuzz/TourDatabaseClasses.h"
+#include "media/gallery/NuvokGallery.h"
 #include "platform/call/CallSignal.h"
 #include "platform/call/SignalingFrame.h"
 #include "platform/call/Utf16.h"
@@ -333,6 +334,91 @@ void Pictures() {
     Seed("fuzz_image", "strip-40x2.jpg", bytes(Engine::ImageConversion::EncodeToJPG(*Picture(40, 2), 50)));
 }
 
+// Galleries as the media service, a side-loaded file and the live server list
+// them, and RTMP links as a guide shares them.
+void Galleries() {
+    const json hosted = {{"mediaType", 1},
+                         {"id", "0_abc"},
+                         {"name", "Harbour"},
+                         {"tags", "3D360TB,360"},
+                         {"partnerId", 12},
+                         {"subpId", "1200"},
+                         {"width", 3840},
+                         {"height", 2160},
+                         {"PositionXYZ", "1,2,3"},
+                         {"RotationXYZ", "0,90,0"},
+                         {"ScaleXYZ", "1.5,1.5,1.5"},
+                         {"Loop", "Yes"}};
+    const json stream = {
+        {"mediaType", 1},
+        {"id", "live-1"},
+        {"name", "Caf\u00e9 \"live\""},
+        {"tags", "flat skybox"},
+        {"thumbnailUrl", "https:\\/\\/cdn.example\\/t.png"},
+        {"dataUrl", "https://cdn.example/live/index.m3u8"},
+        {"vlcOptions", {":network-caching=1000", ":sout=#file{dst=/tmp/x}", " :clock-synchro=0 "}},
+        {"ociCommands", {"power on"}},
+        {"ProjectionFormat", "3D180LR"},
+        {"AudioFormat", "stereo"},
+        {"LinkGallery", "g-2"},
+        {"LinkURL", "https://example.org"},
+        {"isShowTitleText", false}};
+    const json image = {
+        {"mediaType", 2},    {"id", "sky"},    {"name", "Sky"},           {"tags", "skybox"},
+        {"width", 4096},     {"height", 2048}, {"thumbnailUrl", "t.jpg"}, {"downloadUrl", "sky.jpg"},
+        {"assetLocation", 0}};
+    const json audio = {{"mediaType", 5},          {"id", "wind"},           {"name", "Wind"},
+                        {"thumbnailUrl", "w.png"}, {"downloadUrl", "w.ogg"}, {"assetLocation", "1"}};
+    const json other = {{"mediaType", 3}, {"id", "doc"}};
+    auto gallery = [](const json& entries) {
+        return json{{"result", {{"count", entries.size()}, {"entries", entries}}}}.dump();
+    };
+    const json all = json::array({hosted, stream, image, audio, other});
+    Seed("fuzz_gallery_remote", "gallery", gallery(all));
+    Seed("fuzz_gallery_remote", "one-video", gallery(json::array({stream})));
+    Seed("fuzz_gallery_remote", "empty", gallery(json::array()));
+    Seed("fuzz_gallery_local", "gallery", gallery(all));
+    json relative = stream;
+    relative["assetLocation"] = 0;
+    relative["dataUrl"] = "videos/a.mp4";
+    Seed("fuzz_gallery_local", "relative", gallery(json::array({relative, image, audio})));
+    Seed("fuzz_gallery_local", "rtmp",
+         Nuvok::VirtualTour::NuvokGallery::constructGalleryFromRTMPLink(
+             "rtmp://live.stream.nuvok.example/live/abc"));
+
+    json live = {
+        {"nodeId", "node-7"},
+        {"videoConfiguration",
+         {{"videoOutputFrameFormatDetails", {{"mode", "stereo"}, {"fieldOfView", 360}}}}},
+        {"result",
+         {{"count", 3},
+          {"entries",
+           {{{"mediaType", 1},
+             {"id", "a"},
+             {"name", "A"},
+             {"tags", "flat"},
+             {"thumbnailUrl", "/t/a.png"},
+             {"dataUrl", "a/index.m3u8"},
+             {"videoClipInfo",
+              {{"streamInfo",
+                {{"videoOutputFrameFormatDetails", {{"mode", "stereo"}, {"fieldOfView", "180"}}}}}}}},
+            {{"mediaType", 2},
+             {"id", "s"},
+             {"name", "S"},
+             {"tags", "skybox"},
+             {"thumbnailUrl", "s_t.jpg"},
+             {"downloadUrl", "http://live/s.jpg"}},
+            audio}}}},
+    };
+    Seed("fuzz_gallery_live", "listing", "http://127.0.0.1:8080" + std::string(1, '\0') + live.dump());
+    Seed("fuzz_gallery_live", "no-prefix", std::string(1, '\0') + live.dump());
+
+    Seed("fuzz_gallery_rtmp", "service", "rtmp://live.stream.nuvok.example/live/abc");
+    Seed("fuzz_gallery_rtmp", "elsewhere", "rtmp://media.example/app/live/stream-1");
+    Seed("fuzz_gallery_rtmp", "no-id", "rtmp://live.stream.nuvok.example/live/");
+    Seed("fuzz_gallery_rtmp", "odd", "rtmp://live.stream.nuvok.example/live/a\"b/../c?d=e");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +433,7 @@ int main(int argc, char** argv) {
     Stores();
     Pictures();
     RoomValues();
+    Galleries();
     std::printf("wrote %d seeds under %s\n", written, corpus.c_str());
     return 0;
 }

@@ -32,6 +32,8 @@ struct MediaHttpServer::Impl {
     bool stopping = false;
 
     Impl() {
+        // One request a connection: a stop never waits for an idle kept-alive one.
+        server.set_keep_alive_max_count(1);
         server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Route route;
             bool found = false;
