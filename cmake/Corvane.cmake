@@ -39,6 +39,12 @@ endif()
 # The test programs that touch threads: they also run under ThreadSanitizer
 # (scripts/test builds the target threaded_tests in build/tsan and runs the
 # tests labelled "threads"). A new program that runs threads joins the list.
+# The real-media programs (call_media_tests, guide_tests) stay out: under
+# ThreadSanitizer their live VP8, ICE and DTLS pipelines run several times
+# slower and miss their bounds, and the only suppressions that silence GLib's
+# locking, which ThreadSanitizer cannot see, name GStreamer's own modules, which
+# would also hide every callback of ours on its threads. Their hand-overs are
+# checked on the loopback engine here (platform_call_tests).
 set(CORVANE_THREADED_TESTS
     platform_engine_tests platform_net_tests data_tests media_tests
     platform_room_tests platform_call_tests signalserver_tests
