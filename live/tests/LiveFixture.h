@@ -63,7 +63,13 @@ public:
                                          bool) override {
         co_return;
     }
-    Engine::Task<void> QuitSessionAsync(Corvane::Sessions::DisconnectReason) override { co_return; }
+    int quits = 0;
+    Corvane::Sessions::DisconnectReason lastQuit = Corvane::Sessions::DisconnectReason::User;
+    Engine::Task<void> QuitSessionAsync(Corvane::Sessions::DisconnectReason reason) override {
+        ++quits;
+        lastQuit = reason;
+        co_return;
+    }
     Engine::Task<void> RateSessionAsync(Corvane::Core::Models::SessionRating) override { co_return; }
     void Register(Corvane::Sessions::ISessionServiceHandler*) override {}
     void Unregister(Corvane::Sessions::ISessionServiceHandler*) override {}
