@@ -5,11 +5,14 @@
 #include "app/core/InstanceLocator.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "live/interfaces/IPhotonService.h"
+#include "live/interfaces/IWebRTCConference.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/PresentingServiceStandIn.h"
 #include "live/stream/StreamScene.h"
 #include "live/voice/Voice.h"
+#include "live/webrtc/CorvaneWebRTCConference.h"
+#include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
@@ -34,6 +37,15 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     Sessions::InstanceLocator<Photon::IPhotonService>::SetFinder(
         []() -> Photon::IPhotonService* { return Photon::PhotonManager::Instance(); });
     WebRTC::RegisterVoiceServices(registry);
+
+    WebRTC::WebRTCConferenceSettings conference;
+    if (const auto* section = registry.Settings().Find("WebRTCConferenceSettings");
+        section && section->is_object())
+        if (auto it = section->find("caFile"); it != section->end() && it->is_string())
+            conference.caFile = it->get<std::string>();
+    WebRTC::CorvaneWebRTCConference::SetSettings(conference);
+    Sessions::InstanceLocator<WebRTC::IWebRTCConference>::SetFinder(
+        []() -> WebRTC::IWebRTCConference* { return WebRTC::CorvaneWebRTCConference::Instance(); });
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {
@@ -41,6 +53,12 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* properties = object->AddComponent<Photon::PhotonRoomProperties>();
     auto* manager = object->AddComponent<Photon::PhotonManager>();
     manager->roomProperties = properties;
+
+    // After the room client: the participant list subscribes to it when it wakes.
+    auto* conferenceObject = ctx.CreateObject("CorvaneWebRTCConference");
+    auto* conference = conferenceObject->AddComponent<WebRTC::CorvaneWebRTCConference>();
+    auto* list = conferenceObject->AddComponent<WebRTC::WebRTCGuestVisitorList>();
+    list->conference = conference;
     WebRTC::BuildVoice(ctx);
     WebRTC::BuildStream(ctx);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Puts the live session into the application: the room client's settings and
-// the presenting stand-in in the registry (before it starts), the room client
-// and its property reader in the session scene, and the finder through which
-// the session services reach the room client.
+// Puts the live session into the application: the room client's and the
+// conference's settings and the presenting stand-in in the registry (before it
+// starts), the room client with its property reader and the conference with
+// its participant list in the session scene, and the finders through which the
+// session services reach the room client and the conference.
 namespace Framework {
 class ServiceRegistry;
 }
@@ -12,9 +13,9 @@ class SceneBuildContext;
 
 namespace Corvane::Live {
 
-// Reads "PhotonClientSettings" ({"caFile": path}) from the registry's
-// settings; registers the presenting stand-in unless a presenting service is
-// registered already.
+// Reads "PhotonClientSettings" ({"caFile": path}) and
+// "WebRTCConferenceSettings" ({"caFile": path}) from the registry's settings; registers the presenting
+// stand-in unless a presenting service is registered already.
 void RegisterServices(Framework::ServiceRegistry& registry);
 // The session scene's room objects.
 void BuildSessionScene(Engine::SceneBuildContext& ctx);

@@ -98,6 +98,9 @@ void CorvaneWebRTCConference::Awake() {
 }
 
 void CorvaneWebRTCConference::Start() {
+    if (started)
+        return;
+    started = true;
     sessionService = Lookup<Sessions::ISessionService>();
     if (!sessionService) {
         Engine::Debug::LogError("CorvaneWebRTCConference requires the ISessionService to be active.");
@@ -149,6 +152,9 @@ Engine::Task<bool> CorvaneWebRTCConference::ConnectAsync() {
     isConnecting = true;
     isConnected = false;
     connectingStartTime = Engine::Time::time();
+    // A connect asked for in the frame the scene loaded comes before Start.
+    if (!started)
+        Start();
 
     if (auto* list = WebRTCGuestVisitorList::Instance())
         list->Initialize();

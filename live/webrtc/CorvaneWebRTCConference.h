@@ -155,6 +155,7 @@ private:
     bool isConnecting = false;
     bool isConnected = false;
     bool sessionFullQuitPosted = false;
+    bool started = false;
     std::unique_ptr<Call::ICall> mCall;
     Engine::Ref<Call::FrameProcessor> frameProcessor;
     Engine::Connection frameSubscription;

@@ -1,5 +1,6 @@
-// The application entering a session joins its room on the local room server,
-// and a scripted guide in that room moves the session's tour state.
+// The application entering a session joins its room on the local room server
+// and its conference on the local signalling server (loopback media), and a
+// scripted guide in that room moves the session's tour state.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,8 @@
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PresentingServiceStandIn.h"
+#include "live/webrtc/CorvaneWebRTCConference.h"
+#include "platform/call/CallFactory.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/World.h"
@@ -31,18 +34,12 @@
 #include "tools/localdb/Database.h"
 #include "tools/localdb/Server.h"
 #include "tools/roomserver/RoomServer.h"
+#include "tools/signalserver/Server.h"
 
 namespace fs = std::filesystem;
 using Corvane::Sessions::SessionState;
 
 namespace {
-
-// The conference is built later; the session's watchdog needs both sides.
-struct ConnectedConference final : Corvane::WebRTC::IWebRTCConference {
-    bool IsConnected() const override { return true; }
-    bool IsConnecting() const override { return false; }
-    Engine::Task<bool> ConnectAsync() override { co_return true; }
-};
 
 class GuestInSessionRoom : public ::testing::Test {
 protected:
@@ -65,6 +62,9 @@ protected:
         roomOptions.udpPort = -1;
         roomServer = std::make_unique<RoomServer::Server>(roomOptions);
         roomServer->Start();
+        signalServer = std::make_unique<SignalServer::Server>();
+        signalServer->Start();
+        Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(Call::CallFactory::Loopback());
 
         Device::DeviceId::SetOverride(device);
         database = std::make_unique<LocalDb::Database>(folder / "localdb.sqlite");
@@ -74,7 +74,8 @@ protected:
         server->Start();
         for (const auto& config : database->List("object_19"))
             ASSERT_TRUE(database->Update("object_19", config["id"].get<std::string>(),
-                                         {{"field_211", {{"url", "wss://127.0.0.1/"}}},
+                                         {{"field_145", {{"url", signalServer->Url()}}},
+                                          {"field_211", {{"url", "wss://127.0.0.1/"}}},
                                           {"field_214", -1},
                                           {"field_215", roomServer->WssPort()}}));
         std::ofstream(folder / "settings.json")
@@ -82,8 +83,6 @@ protected:
             << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
             << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server->Origin() << R"(/join"},)"
             << R"("PhotonClientSettings":{"caFile":")" << (folder / "ca.pem").string() << R"("}})";
-        Corvane::Sessions::InstanceLocator<Corvane::WebRTC::IWebRTCConference>::SetFinder(
-            [this] { return &conference; });
     }
 
     void TearDown() override {
@@ -93,7 +92,9 @@ protected:
         app.reset();
         driver.reset();
         Corvane::Sessions::InstanceLocator<Corvane::WebRTC::IWebRTCConference>::Reset();
+        Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(nullptr);
         server.reset();
+        signalServer.reset();
         roomServer.reset();
         database.reset();
         Device::DeviceId::ResetForTests();
@@ -120,7 +121,7 @@ protected:
 
     const std::string device = "e2e0device0000000000000000000002";
     fs::path folder;
-    ConnectedConference conference;
+    std::unique_ptr<SignalServer::Server> signalServer;
     std::unique_ptr<RoomServer::Server> roomServer;
     std::unique_ptr<LocalDb::Database> database;
     std::unique_ptr<LocalDb::Server> server;
@@ -164,6 +165,15 @@ TEST_F(GuestInSessionRoom, TheGuidesTourStateMovesTheSessionAndItsEndStopsPresen
     auto session = sessions->CurrentSession();
     ASSERT_TRUE(session && session->Id);
     ASSERT_TRUE(roomServer->GetRoom(*session->Id)) << "the room is named by the session's id";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto* conference = Corvane::WebRTC::CorvaneWebRTCConference::Instance();
+            return conference && conference->IsConnected();
+        },
+        15))
+        << logs.Joined();
+    EXPECT_EQ(signalServer->Listeners(*session->Id).size(), 1u)
+        << "the conference listens on the session's id";
 
     Room::AppSettings guideSettings;
     guideSettings.appIdRealtime = "local-room-app";
