@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +127,8 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer) {
 struct GstMediaEngine::Output {
     GstElement* pipeline = nullptr;
     GstElement* mixer = nullptr;
+    // The name of the output's echo probe; empty without one.
+    std::string echoProbe;
 
     ~Output() {
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -134,12 +137,22 @@ struct GstMediaEngine::Output {
     }
 
     static std::unique_ptr<Output> Make(const std::string& sink, GstMediaEngine* engine) {
+        // Echo cancellation of the sending side subtracts what this output plays: its probe
+        // is found by a name unique to the engine.
+        std::string probe;
+        if (GstElementFactory* factory = gst_element_factory_find("webrtcechoprobe")) {
+            gst_object_unref(factory);
+            probe = fmt::format("echoprobe{0}", reinterpret_cast<std::uintptr_t>(engine));
+        }
+        const std::string echo =
+            probe.empty() ? std::string()
+                          : fmt::format("audioconvert ! audioresample ! webrtcechoprobe name={0} ! ", probe);
         // Incoming streams are stamped as they arrive: the mixer's latency absorbs their jitter.
         const std::string launch =
             fmt::format("audiotestsrc is-live=true wave=silence ! {0} ! mix. "
-                        "audiomixer name=mix latency=40000000 ! audioconvert ! audio/x-raw,format=F32LE ! "
+                        "audiomixer name=mix latency=40000000 ! {2}audioconvert ! audio/x-raw,format=F32LE ! "
                         "identity name=meter ! {1}",
-                        MixCaps, sink);
+                        MixCaps, sink, echo);
         GError* error = nullptr;
         GstElement* pipeline = gst_parse_launch(launch.c_str(), &error);
         if (error) {
@@ -151,6 +164,7 @@ struct GstMediaEngine::Output {
         }
         auto out = std::make_unique<Output>();
         out->pipeline = pipeline;
+        out->echoProbe = probe;
         out->mixer = gst_bin_get_by_name(GST_BIN(pipeline), "mix");
         GstBus* bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, OnBusMessage, nullptr, nullptr);
@@ -945,7 +959,7 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
                                      std::shared_ptr<IPeerObserver> observer) {
     const auto& media = config.Media;
     // Every peer hears the others: the mix is made here rather than on a streaming thread.
-    MixedOutput();
+    Output* mix = MixedOutput();
     std::string launch =
         fmt::format("webrtcbin name=webrtc bundle-policy=max-bundle latency={} ", settings.LatencyMs);
     if (media.Audio) {
@@ -953,8 +967,13 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
         if (media.EchoCancellation.value_or(false) || media.NoiseSuppression.value_or(false)) {
             if (GstElementFactory* dsp = gst_element_factory_find("webrtcdsp")) {
                 gst_object_unref(dsp);
-                processing = fmt::format("webrtcdsp echo-cancel={} noise-suppression={} ! ",
-                                         media.EchoCancellation.value_or(false),
+                // Without the output's probe the canceller has nothing to subtract, and fails.
+                const std::string probe = mix ? mix->echoProbe : std::string();
+                const bool echo = media.EchoCancellation.value_or(false) && !probe.empty();
+                if (media.EchoCancellation.value_or(false) && !echo)
+                    LogWarning("Echo cancellation needs the audio output's echo probe; ignored.");
+                processing = fmt::format("webrtcdsp {}echo-cancel={} noise-suppression={} ! ",
+                                         echo ? "probe=" + probe + " " : std::string(), echo,
                                          media.NoiseSuppression.value_or(false));
             } else {
                 LogWarning("Echo cancellation and noise suppression are not available; ignored.");

@@ -8,6 +8,7 @@
 #include "platform/call/CallFactory.h"
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/WebsocketNetwork.h"
+#include "testing/LogCapture.h"
 #include "tools/signalserver/Server.h"
 
 namespace {
@@ -238,6 +239,23 @@ TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
     EXPECT_TRUE(OutputUntil(b, silent));
     // B's own microphone is silent: A hears nothing of it.
     EXPECT_TRUE(OutputUntil(a, silent));
+}
+
+TEST_F(GstCall, ASpeakerWithEchoCancellationIsHeardWithoutAnEngineError) {
+    Testing::LogCapture logs;
+    auto speaker = LoopbackSettings();
+    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+    MediaConfig cancelling;
+    cancelling.Video = false;
+    cancelling.EchoCancellation = true;
+    MediaConfig audioOnly;
+    audioOnly.Video = false;
+    auto& a = Join("tour", cancelling, speaker);
+    auto& b = Join("tour", audioOnly);
+    ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
+    EXPECT_TRUE(OutputUntil(b, [](double peak) { return peak > 0.1; }));
+    EXPECT_FALSE(logs.Contains("reported an error")) << logs.Joined();
+    EXPECT_FALSE(logs.Contains("Echo cancellation needs")) << logs.Joined();
 }
 
 TEST_F(GstCall, TwoSpeakersReachTheOneOutputThroughOneMixEachAtItsOwnVolume) {
