@@ -335,4 +335,21 @@ TEST_F(ConferenceTest, AReconnectThrowsAwayThePreviousCallAndItsPeers) {
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Warning, "Call is shutting down the signaling network"));
 }
 
+TEST_F(ConferenceTest, WithoutAServerConfigurationOrAWorkingFactoryTheConnectIsLoggedAndEndsFalse) {
+    sessions->session->Tour->ServerConfiguration = nullptr;
+    Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(
+        std::make_shared<Call::CallFactory>([]() -> std::shared_ptr<Call::IMediaEngine> { return nullptr; }));
+    BuildConference();
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Server configuration not found for sesison 48291."));
+    auto task = conference->ConnectAsync();
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error,
+                         "CorvaneWebRTCConference can't start. The CallFactory failed to initialize with "
+                         "following error: No media engine is available."));
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Failed to create the call"));
+    StepSeconds(10.1);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_FALSE(task.Result());
+    EXPECT_FALSE(conference->IsConnecting());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationParts.h"
 #include "app/screens/mysessions/UIEnterSessionCode.h"
 #include "app/screens/mysessions/UIMySessions.h"
 #include "app/screens/mysessions/UISessionCard.h"
@@ -39,11 +40,7 @@ class GuestAgainstLocalDb : public ::testing::Test {
 protected:
     void SetUp() override {
         // The program registers presenting and capture's services the same way.
-        static const bool registered = [] {
-            Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
-            return true;
-        }();
-        (void)registered;
+        E2e::RegisterCaptureParts();
         folder = fs::temp_directory_path() / ("corvane-e2e-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);

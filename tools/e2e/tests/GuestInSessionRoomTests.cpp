@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ApplicationParts.h"
 #include "app/core/InstanceLocator.h"
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/services/GuestApplication.h"
@@ -44,13 +45,7 @@ namespace {
 class GuestInSessionRoom : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
-            Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
-            Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
-            return true;
-        }();
-        (void)registered;
+        E2e::RegisterLiveParts();
         folder = fs::temp_directory_path() / ("corvane-e2e-room-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
