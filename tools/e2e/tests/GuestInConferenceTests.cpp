@@ -210,3 +210,9 @@ TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPe
     EXPECT_FALSE(Corvane::WebRTC::CorvaneWebRTCConference::Instance());
     EXPECT_TRUE(RunUntil([&] { return guide->Guests().empty(); }, 30)) << "the guide saw the guest leave";
 }
+
+// GLib keeps a few one-time allocations (its type system, thread pools) until the process
+// ends; LeakSanitizer sees only GLib's own frames in them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
