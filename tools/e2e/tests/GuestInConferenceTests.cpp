@@ -19,16 +19,20 @@
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/services/GuestApplication.h"
 #include "app/sessions/interfaces/ISessionService.h"
+#include "app/ui/FadeRenderer.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/photon/PhotonManager.h"
+#include "live/stream/HostStreamPlayer.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "platform/call/CallFactory.h"
 #include "platform/call/GstMediaEngine.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/World.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"
@@ -209,6 +213,97 @@ TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPe
     ASSERT_TRUE(RunUntil([&] { return listLoads() > before; }, 30)) << logs.Joined();
     EXPECT_FALSE(Corvane::WebRTC::CorvaneWebRTCConference::Instance());
     EXPECT_TRUE(RunUntil([&] { return guide->Guests().empty(); }, 30)) << "the guide saw the guest leave";
+}
+
+// The guest hears the guide's tone at the chat volume and sees its stream on the
+// sphere: the sphere's texture is the host connection's frame texture itself. Losing
+// the focus silences the guide on the real engine's output; regaining it restores it.
+TEST_F(GuestInConference, TheGuestHearsTheGuidesToneAndSeesItsStreamOnTheSphere) {
+    Testing::LogCapture logs;
+    driver = std::make_unique<Testing::FrameDriver>(1.0 / 72.0);
+    Corvane::GuestApplicationOptions options;
+    options.settingsFile = (folder / "settings.json").string();
+    options.dataPath = (folder / "data").string();
+    app = std::make_unique<Corvane::GuestApplication>(options);
+    app->Start();
+    auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
+    ASSERT_TRUE(sessions);
+    Corvane::Sessions::UI::UISessionCard* card = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto cards =
+                Engine::CurrentWorld().FindObjectsOfType<Corvane::Sessions::UI::UISessionCard>(false);
+            card = cards.empty() ? nullptr : cards.front();
+            return card != nullptr;
+        },
+        30))
+        << logs.Joined();
+    for (int i = 0; i < 20 && !logs.Contains("SceneService loaded scene Session (3)."); ++i) {
+        card->Join_Click();
+        RunUntil([&] { return logs.Contains("SceneService loaded scene Session (3)."); }, 1);
+    }
+    ASSERT_TRUE(logs.Contains("SceneService loaded scene Session (3).")) << logs.Joined();
+    auto session = sessions->CurrentSession();
+    ASSERT_TRUE(session && session->Id);
+
+    Guide::GuideOptions guideOptions;
+    guideOptions.signalingUrl = signalServer->Url();
+    guideOptions.room = *session->Id;
+    guideOptions.width = 320;
+    guideOptions.height = 160;
+    guideOptions.iceAddresses = {"127.0.0.1"};
+    guide = std::make_unique<Guide::GuideHost>(guideOptions);
+    guide->Start();
+
+    auto* conference = Corvane::WebRTC::CorvaneWebRTCConference::Instance();
+    auto* player = Corvane::WebRTC::HostStreamPlayer::Instance();
+    ASSERT_TRUE(conference);
+    ASSERT_TRUE(player);
+    std::shared_ptr<Engine::Texture2D> hostTexture;
+    auto onFrame =
+        conference->OnUpdateFrame.Subscribe([&](Call::ConnectionId id, const Call::ProcessedFrame& f) {
+            if (id == player->HostVideoConnectionId() && f.Texture)
+                hostTexture = f.Texture;
+        });
+    ASSERT_TRUE(RunUntil([&] { return hostTexture && player->IsOpen(); }, 90)) << logs.Joined();
+    auto material = player->sphereRenderer->Material();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->mainTexture(), hostTexture);
+    EXPECT_EQ(hostTexture->width(), 320);
+
+    auto* factory =
+        dynamic_cast<Call::CallFactory*>(Corvane::WebRTC::CorvaneWebRTCConference::CallFactory().get());
+    ASSERT_TRUE(factory);
+    auto engine = std::dynamic_pointer_cast<Call::GstMediaEngine>(factory->LastEngine());
+    ASSERT_TRUE(engine);
+    // The loudest sound out over at least ten buffers, until holds(peak); wall-time bounded.
+    auto outputUntil = [&](auto holds) {
+        Call::GstMediaEngine::OutputLevel window;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool held = false;
+        RunUntil(
+            [&] {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return true;
+                auto level = engine->TakeOutputLevel();
+                window.Peak = std::max(window.Peak, level.Peak);
+                window.Buffers += level.Buffers;
+                if (window.Buffers < 10)
+                    return false;
+                held = holds(window.Peak);
+                window = {};
+                return held;
+            },
+            600);
+        return held;
+    };
+    auto heard = [](double peak) { return peak > 0.02; };
+    auto silent = [](double peak) { return peak < 0.005; };
+    EXPECT_TRUE(outputUntil(heard)) << "the guide's tone";
+    Engine::Runtime::Current()->SetApplicationFocused(false);
+    EXPECT_TRUE(outputUntil(silent)) << "silent without the focus";
+    Engine::Runtime::Current()->SetApplicationFocused(true);
+    EXPECT_TRUE(outputUntil(heard)) << "heard again with the focus back";
 }
 
 // GLib keeps a few one-time allocations (its type system, thread pools) until the process
