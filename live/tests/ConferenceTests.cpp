@@ -328,9 +328,12 @@ TEST_F(ConferenceTest, AReconnectThrowsAwayThePreviousCallAndItsPeers) {
     ASSERT_TRUE(ConnectBoth());
     auto& peer = AddPeer();
     ASSERT_TRUE(Pump([&] { return list->Clients().size() == 1 && !peer.accepted.empty(); }));
-    const auto* before = conference->CurrentCall();
+    // Every call gets an engine of its own; holding the old one keeps its address from
+    // being reused, as the old call's may be once it is freed.
+    const auto before = factory->LastEngine();
     ASSERT_TRUE(ConnectConference());
-    EXPECT_NE(conference->CurrentCall(), before);
+    EXPECT_NE(conference->CurrentCall(), nullptr);
+    EXPECT_NE(factory->LastEngine(), before);
     ASSERT_TRUE(Pump([&] { return list->Clients().size() == 1 && peer.accepted.size() == 2; }));
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Warning, "Call is shutting down the signaling network"));
 }
