@@ -6,179 +6,98 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 #include "ApplicationParts.h"
+#include "GuestFixture.h"
 #include "app/core/InstanceLocator.h"
-#include "app/screens/mysessions/UISessionCard.h"
-#include "app/services/GuestApplication.h"
 #include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/FadeRenderer.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
 #include "live/interfaces/IWebRTCConference.h"
-#include "live/photon/PhotonManager.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "platform/call/CallFactory.h"
 #include "platform/call/GstMediaEngine.h"
-#include "platform/device/DeviceId.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/World.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"
-#include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
-#include "testing/SelfSignedCertificate.h"
 #include "tools/guide/Guide.h"
-#include "tools/localdb/Database.h"
-#include "tools/localdb/Server.h"
-#include "tools/roomserver/RoomServer.h"
-#include "tools/signalserver/Server.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class GuestInConference : public ::testing::Test {
+class GuestInConference : public E2e::GuestFixture {
 protected:
+    GuestInConference() : GuestFixture("e2e0device0000000000000000000003") {}
+
     void SetUp() override {
         E2e::RegisterLiveParts();
-        folder = fs::temp_directory_path() / ("corvane-e2e-conference-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const auto cert = Testing::SelfSignedCertificate::Generate();
-        cert.WriteTo(folder / "ca.pem", folder / "key.pem");
-        RoomServer::ServerOptions roomOptions;
-        roomOptions.certificatePem = cert.certificatePem;
-        roomOptions.privateKeyPem = cert.privateKeyPem;
-        roomOptions.udpPort = -1;
-        roomServer = std::make_unique<RoomServer::Server>(roomOptions);
-        roomServer->Start();
-        signalServer = std::make_unique<SignalServer::Server>();
-        signalServer->Start();
+        MakeFolder("corvane-e2e-conference-");
+        StartRoomServer();
+        StartSignalServer();
         // Real media, with ICE kept on the loopback interface as every test here does.
         Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(std::make_shared<Call::CallFactory>([] {
             Call::GstMediaSettings settings;
             settings.IceAddresses = {"127.0.0.1"};
             return Call::GstMediaEngine::Create(settings);
         }));
-
-        Device::DeviceId::SetOverride(device);
-        database = std::make_unique<LocalDb::Database>(folder / "localdb.sqlite");
-        database->SeedDemo(std::chrono::system_clock::now());
-        database->Reserve(device, "48291");
-        server = std::make_unique<LocalDb::Server>(*database, LocalDb::ServerOptions{});
-        server->Start();
-        for (const auto& config : database->List("object_19"))
-            ASSERT_TRUE(database->Update("object_19", config["id"].get<std::string>(),
-                                         {{"field_145", {{"url", signalServer->Url()}}},
-                                          {"field_211", {{"url", "wss://127.0.0.1/"}}},
-                                          {"field_214", -1},
-                                          {"field_215", roomServer->WssPort()}}));
-        std::ofstream(folder / "settings.json")
-            << R"({"KnackSettings":{"restUrl":")" << server->BaseUrl()
-            << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
-            << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server->Origin() << R"(/join"},)"
-            << R"("PhotonClientSettings":{"caFile":")" << (folder / "ca.pem").string() << R"("}})";
+        StartDatabase({"48291"});
+        ASSERT_NO_FATAL_FAILURE(PointToursAtLocalServers());
+        WriteSettings();
     }
 
-    void TearDown() override {
-        if (driver)
-            RunUntil([] { return Net::HttpClient::Default().PendingCount() == 0; }, 30);
+    // The guide runs on the test's thread: it answers between the guest's frames.
+    void BetweenFrames() override {
+        if (guide)
+            guide->Update();
+    }
+    void BeforeApplicationEnds() override {
+        session.reset();
         guide.reset();
-        app.reset();
-        driver.reset();
+    }
+    void AfterApplicationEnded() override {
         Corvane::Sessions::InstanceLocator<Corvane::WebRTC::IWebRTCConference>::Reset();
         Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(nullptr);
-        server.reset();
-        signalServer.reset();
-        roomServer.reset();
-        database.reset();
-        Device::DeviceId::ResetForTests();
-        Engine::Application::ResetForTests();
-        fs::remove_all(folder);
     }
 
-    // Frames on the manual clock; between frames the sockets' and media threads get a
-    // moment for their loopback I/O. Real media: bounded generously.
-    bool RunUntil(const std::function<bool()>& done, double maxEngineSeconds) {
-        const int frames = static_cast<int>(maxEngineSeconds * 72);
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            if (auto* manager = Corvane::Photon::PhotonManager::Instance();
-                manager && manager->Client().State() != Room::ClientState::Disconnected)
-                manager->Client().WaitForIncoming(std::chrono::milliseconds(2));
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            if (guide)
-                guide->Update();
-            driver->Step();
-        }
-        return done();
+    // The guest enters the first session on its list; then the guide streams in that
+    // session's conference room.
+    void EnterSessionWithGuide(const Testing::LogCapture& logs, const std::string& guideSessionId) {
+        StartApplication();
+        sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
+        ASSERT_TRUE(sessions);
+        ASSERT_NO_FATAL_FAILURE(JoinFirstSession(logs));
+        ASSERT_TRUE(logs.Contains("SceneService loaded scene Session (3).")) << logs.Joined();
+        session = sessions->CurrentSession();
+        ASSERT_TRUE(session && session->Id);
+
+        Guide::GuideOptions guideOptions;
+        guideOptions.signalingUrl = signalServer->Url();
+        guideOptions.room = *session->Id;
+        guideOptions.sessionId = guideSessionId;
+        guideOptions.width = 320;
+        guideOptions.height = 160;
+        guideOptions.iceAddresses = {"127.0.0.1"};
+        guide = std::make_unique<Guide::GuideHost>(guideOptions);
+        guide->Start();
     }
 
-    const std::string device = "e2e0device0000000000000000000003";
-    fs::path folder;
-    std::unique_ptr<RoomServer::Server> roomServer;
-    std::unique_ptr<SignalServer::Server> signalServer;
-    std::unique_ptr<LocalDb::Database> database;
-    std::unique_ptr<LocalDb::Server> server;
-    std::unique_ptr<Testing::FrameDriver> driver;
-    std::unique_ptr<Corvane::GuestApplication> app;
     std::unique_ptr<Guide::GuideHost> guide;
+    Corvane::Sessions::ISessionService* sessions = nullptr;
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> session;
 };
 
 } // namespace
 
 TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPeer) {
     Testing::LogCapture logs;
-    driver = std::make_unique<Testing::FrameDriver>(1.0 / 72.0);
-    Corvane::GuestApplicationOptions options;
-    options.settingsFile = (folder / "settings.json").string();
-    options.dataPath = (folder / "data").string();
-    app = std::make_unique<Corvane::GuestApplication>(options);
-    app->Start();
-    auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
-    ASSERT_TRUE(sessions);
-
-    Corvane::Sessions::UI::UISessionCard* card = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            auto cards =
-                Engine::CurrentWorld().FindObjectsOfType<Corvane::Sessions::UI::UISessionCard>(false);
-            card = cards.empty() ? nullptr : cards.front();
-            return card != nullptr;
-        },
-        30))
-        << logs.Joined();
-    for (int i = 0; i < 20 && !logs.Contains("SceneService loaded scene Session (3)."); ++i) {
-        card->Join_Click();
-        RunUntil([&] { return logs.Contains("SceneService loaded scene Session (3)."); }, 1);
-    }
-    ASSERT_TRUE(logs.Contains("SceneService loaded scene Session (3).")) << logs.Joined();
-    auto session = sessions->CurrentSession();
-    ASSERT_TRUE(session && session->Id);
-
-    Guide::GuideOptions guideOptions;
-    guideOptions.signalingUrl = signalServer->Url();
-    guideOptions.room = *session->Id;
-    guideOptions.sessionId = "instance-e2e";
-    guideOptions.width = 320;
-    guideOptions.height = 160;
-    guideOptions.iceAddresses = {"127.0.0.1"};
-    guide = std::make_unique<Guide::GuideHost>(guideOptions);
-    guide->Start();
+    ASSERT_NO_FATAL_FAILURE(EnterSessionWithGuide(logs, "instance-e2e"));
 
     auto* conference = Corvane::WebRTC::CorvaneWebRTCConference::Instance();
     ASSERT_TRUE(conference);
@@ -220,40 +139,7 @@ TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPe
 // the focus silences the guide on the real engine's output; regaining it restores it.
 TEST_F(GuestInConference, TheGuestHearsTheGuidesToneAndSeesItsStreamOnTheSphere) {
     Testing::LogCapture logs;
-    driver = std::make_unique<Testing::FrameDriver>(1.0 / 72.0);
-    Corvane::GuestApplicationOptions options;
-    options.settingsFile = (folder / "settings.json").string();
-    options.dataPath = (folder / "data").string();
-    app = std::make_unique<Corvane::GuestApplication>(options);
-    app->Start();
-    auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
-    ASSERT_TRUE(sessions);
-    Corvane::Sessions::UI::UISessionCard* card = nullptr;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            auto cards =
-                Engine::CurrentWorld().FindObjectsOfType<Corvane::Sessions::UI::UISessionCard>(false);
-            card = cards.empty() ? nullptr : cards.front();
-            return card != nullptr;
-        },
-        30))
-        << logs.Joined();
-    for (int i = 0; i < 20 && !logs.Contains("SceneService loaded scene Session (3)."); ++i) {
-        card->Join_Click();
-        RunUntil([&] { return logs.Contains("SceneService loaded scene Session (3)."); }, 1);
-    }
-    ASSERT_TRUE(logs.Contains("SceneService loaded scene Session (3).")) << logs.Joined();
-    auto session = sessions->CurrentSession();
-    ASSERT_TRUE(session && session->Id);
-
-    Guide::GuideOptions guideOptions;
-    guideOptions.signalingUrl = signalServer->Url();
-    guideOptions.room = *session->Id;
-    guideOptions.width = 320;
-    guideOptions.height = 160;
-    guideOptions.iceAddresses = {"127.0.0.1"};
-    guide = std::make_unique<Guide::GuideHost>(guideOptions);
-    guide->Start();
+    ASSERT_NO_FATAL_FAILURE(EnterSessionWithGuide(logs, ""));
 
     auto* conference = Corvane::WebRTC::CorvaneWebRTCConference::Instance();
     auto* player = Corvane::WebRTC::HostStreamPlayer::Instance();
