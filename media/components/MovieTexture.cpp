@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "media/VideoProjection.h"
 #include "media/core/NuvokConfig.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Transform.h"
@@ -66,24 +67,7 @@ void MovieTexture::OnFrame(const std::shared_ptr<Engine::Texture2D>& texture) {
         return;
     videoMaterial->SetMainTexture(texture);
     videoMaterial->SetInt(ShowingVideo, 1);
-    int imageType = 0;
-    int layout = 0;
-    float rotation = -90.0f;
-    switch (videoProjectionFormat) {
-    case 2: // stereo top-bottom 360°
-        layout = 2;
-        break;
-    case 3: // stereo left-right 180°
-        imageType = 1;
-        layout = 1;
-        rotation = 180.0f;
-        break;
-    default:
-        break;
-    }
-    videoMaterial->SetInt("_ImageType", imageType);
-    videoMaterial->SetInt("_Layout", layout);
-    videoMaterial->SetFloat("_Rotation", rotation);
+    ApplyVideoProjection(*videoMaterial, videoProjectionFormat);
 }
 
 } // namespace Nuvok::VirtualTour

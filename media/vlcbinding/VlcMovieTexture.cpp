@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "media/VideoProjection.h"
 #include "media/core/NuvokConfig.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Renderer.h"
@@ -43,23 +44,7 @@ void VlcMovieTexture::OnTextureChanged(const std::shared_ptr<Engine::Texture2D>&
         return;
     auto material = renderer->material();
     material->SetMainTexture(texture);
-    int imageType = 0, layout = 0;
-    float rotation = -90.0f;
-    switch (videoProjectionFormat) {
-    case 2:
-        layout = 2;
-        break;
-    case 3:
-        imageType = 1;
-        layout = 1;
-        rotation = 180.0f;
-        break;
-    default:
-        break;
-    }
-    material->SetInt("_ImageType", imageType);
-    material->SetInt("_Layout", layout);
-    material->SetFloat("_Rotation", rotation);
+    VirtualTour::ApplyVideoProjection(*material, videoProjectionFormat);
 }
 
 } // namespace Nuvok::Video::Vlc
