@@ -234,6 +234,39 @@ protected:
         return *peers.back();
     }
 
+    static Engine::Task<void> Ignore(Engine::Task<bool> task) { co_await std::move(task); }
+
+    // The guide in the session's room, which it opens with these properties.
+    Testing::RoomPeer& GuideInRoom(Room::RoomValueMap initial = {}) {
+        auto& guide = Guide();
+        Room::RoomOptions options{30, true, 5000, 5000, std::move(initial)};
+        EXPECT_TRUE(guide.Join("session-42", options));
+        return guide;
+    }
+
+    // The guide first, then the guest's client connecting into its room.
+    Testing::RoomPeer& JoinWithGuide() {
+        auto& guide = GuideInRoom();
+        connecting = Ignore(manager->ConnectAsync());
+        EXPECT_TRUE(PumpUntil([&] { return manager->IsConnected(); }));
+        return guide;
+    }
+
+    // The guide writes; the guest's client has applied it once its room copy shows
+    // it (a null value: once the key is gone).
+    void GuideWrites(Testing::RoomPeer& guide, const Room::RoomValueMap& changes) {
+        ASSERT_TRUE(guide.Client().SetRoomProperties(changes));
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto& now = manager->Client().CurrentRoom()->CustomProperties();
+            for (const auto& [key, value] : changes) {
+                const auto* have = Room::Find(now, key);
+                if (value.IsNull() ? have != nullptr : (!have || !(*have == value)))
+                    return false;
+            }
+            return true;
+        }));
+    }
+
     bool withPresenting = true;
     Testing::LogCapture logs;
     Testing::FrameDriver driver{0.05};
@@ -250,6 +283,7 @@ protected:
     Corvane::Photon::PhotonManager* manager = nullptr;
     Corvane::Photon::PhotonRoomProperties* properties = nullptr;
     std::vector<std::unique_ptr<Testing::RoomPeer>> peers;
+    Engine::Task<void> connecting;
 };
 
 } // namespace LiveTesting

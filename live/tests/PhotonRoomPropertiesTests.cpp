@@ -107,10 +107,6 @@ struct RecordingMicrophone final : Corvane::WebRTC::IMicrophoneControls {
     Journal& journal;
 };
 
-Engine::Task<void> Ignore(Engine::Task<bool> task) {
-    co_await std::move(task);
-}
-
 class RoomPropertiesTest : public LiveFixture {
 protected:
     void SetUp() override {
@@ -125,13 +121,6 @@ protected:
         LiveFixture::TearDown();
     }
 
-    Testing::RoomPeer& GuideInRoom(RoomValueMap initial = {}) {
-        auto& guide = Guide();
-        Room::RoomOptions options{30, true, 5000, 5000, std::move(initial)};
-        EXPECT_TRUE(guide.Join("session-42", options));
-        return guide;
-    }
-
     void Join() {
         if (!manager)
             BuildScene();
@@ -139,25 +128,10 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return manager->IsConnected(); }));
     }
 
-    // The guide writes; the guest's client has applied it once its room copy shows it.
-    void GuideWrites(Testing::RoomPeer& guide, const RoomValueMap& changes) {
-        ASSERT_TRUE(guide.Client().SetRoomProperties(changes));
-        ASSERT_TRUE(PumpUntil([&] {
-            const auto& now = manager->Client().CurrentRoom()->CustomProperties();
-            for (const auto& [key, value] : changes) {
-                const auto* have = Room::Find(now, key);
-                if (value.IsNull() ? have != nullptr : (!have || !(*have == value)))
-                    return false;
-            }
-            return true;
-        }));
-    }
-
     // What was asked of the services since the last call.
     Journal Take() { return std::exchange(journal, {}); }
 
     RecordingMicrophone microphone{journal};
-    Engine::Task<void> connecting;
 };
 
 TEST_F(RoomPropertiesTest, EachChangedKeyHasItsEffectInTheHandlersOrder) {

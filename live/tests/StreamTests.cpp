@@ -53,33 +53,9 @@ protected:
         LiveFixture::TearDown();
     }
 
-    static Engine::Task<void> Ignore(Engine::Task<bool> task) { co_await std::move(task); }
-
-    Testing::RoomPeer& JoinWithGuide() {
-        auto& guide = Guide();
-        EXPECT_TRUE(guide.Join("session-42", Room::RoomOptions{30, true, 5000, 5000, {}}));
-        connecting = Ignore(manager->ConnectAsync());
-        EXPECT_TRUE(PumpUntil([&] { return manager->IsConnected(); }));
-        return guide;
-    }
-
-    void GuideWrites(Testing::RoomPeer& guide, const RoomValueMap& changes) {
-        ASSERT_TRUE(guide.Client().SetRoomProperties(changes));
-        ASSERT_TRUE(PumpUntil([&] {
-            const auto& now = manager->Client().CurrentRoom()->CustomProperties();
-            for (const auto& [key, value] : changes) {
-                const auto* have = Room::Find(now, key);
-                if (!have || !(*have == value))
-                    return false;
-            }
-            return true;
-        }));
-    }
-
     Engine::GameObject* playerObject = nullptr;
     Corvane::UI::FadeRenderer* fade = nullptr;
     HostStreamPlayer* player = nullptr;
-    Engine::Task<void> connecting;
 };
 
 TEST_F(HostStreamPlayerTest, TheSphereFollowsTheTourStateOfTheRightSessionFrameByFrame) {
