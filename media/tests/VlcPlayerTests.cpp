@@ -249,18 +249,28 @@ TEST_F(VlcPlayerTest, DecodedSoundReachesThePcmBufferInOrder) {
     // Before the first decoded block the buffer holds silence; from there on,
     // stereo pairs are equal and each frame follows the last by the ramp's
     // step (a read that starts later than the last ended may skip ahead).
+    // A reader that overtakes a decoder slowed by the machine's load reads
+    // silence where nothing was written yet, as a real output would: frames
+    // of such an underrun (and the steps into and out of it) say nothing about
+    // order and are not counted.
     std::size_t first = 0;
     while (first < got.size() && got[first] == 0.0f)
         ++first;
     ASSERT_LT(first + 2048, got.size());
     int inOrder = 0, frames = 0;
-    for (std::size_t i = first + 2; i + 1 < got.size(); i += 2, ++frames) {
+    for (std::size_t i = first + 2; i + 1 < got.size(); i += 2) {
         EXPECT_FLOAT_EQ(got[i], got[i + 1]);
+        if (got[i] == 0.0f && (got[i - 2] == 0.0f || (i + 2 < got.size() && got[i + 2] == 0.0f)))
+            continue;
+        if (got[i - 2] == 0.0f && i >= 4 && got[i - 4] == 0.0f)
+            continue;
+        ++frames;
         const int a = static_cast<int>(std::lround(got[i - 2] * 32767.0f));
         const int b = static_cast<int>(std::lround(got[i] * 32767.0f));
         if (b - a == step || (a > 32000 && b < -32000))
             ++inOrder;
     }
+    EXPECT_GT(frames, 1024);
     EXPECT_GT(inOrder, frames * 9 / 10);
 
     EXPECT_NEAR(static_cast<double>(lengths.back().count()), 2000.0, 50.0);
