@@ -161,10 +161,15 @@ protected:
 
     // Steps frames until pred holds; between frames it gives the sockets' threads a
     // moment (waiting on the room client's traffic) and pumps the scripted peers.
+    // The traffic is real, so on a loaded machine maxFrames quick frames can pass
+    // before it arrives: the bound is also at least some seconds of wall time.
     bool Pump(const std::function<bool()>& pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        for (int i = 0;; ++i) {
             if (pred())
                 return true;
+            if (i >= maxFrames && std::chrono::steady_clock::now() >= floor)
+                break;
             if (manager && manager->Client().State() != Room::ClientState::Disconnected)
                 manager->Client().WaitForIncoming(std::chrono::milliseconds(3));
             else
