@@ -191,10 +191,17 @@ struct GstMediaEngine::Output {
     GstElement* Join() {
         GstElement* input = gst_element_factory_make("appsrc", nullptr);
         GstCaps* caps = gst_caps_from_string(MixCaps);
+        // A quarter of a second queued at most: older audio goes first. The input says so when
+        // asked for its latency: left to its default it claims it can hold nothing (a maximum of
+        // 0), below the silent source's minimum, so the mixer cannot configure its latency, stops
+        // treating its inputs as live and waits for every one of them, and a single input that
+        // falls silent (a peer that leaves) stops the whole output.
+        constexpr GstClockTime queued = GST_SECOND / 4;
         g_object_set(input, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps,
-                     "max-bytes", static_cast<guint64>(48000 * 2 * sizeof(float) / 4), nullptr);
+                     "max-bytes", static_cast<guint64>(48000 * 2 * sizeof(float) * queued / GST_SECOND),
+                     "min-latency", static_cast<gint64>(0), "max-latency", static_cast<gint64>(queued),
+                     nullptr);
         gst_caps_unref(caps);
-        // A quarter of a second queued at most: older audio goes first.
         gst_util_set_object_arg(G_OBJECT(input), "leaky-type", "downstream");
         gst_object_ref(input);
         gst_bin_add(GST_BIN(pipeline), input);
@@ -210,9 +217,15 @@ struct GstMediaEngine::Output {
 
     // Takes the caller's reference.
     void Leave(GstElement* input) {
-        gst_element_set_state(input, GST_STATE_NULL);
         GstPad* from = gst_element_get_static_pad(input, "src");
-        if (GstPad* to = gst_pad_get_peer(from)) {
+        GstPad* to = gst_pad_get_peer(from);
+        // The mixer's side first: a push of this input that waits there for the mixer to take
+        // its buffer returns flushing, and the input's thread can stop; stopping the input first
+        // would wait on that push for as long as the mixer does not take it.
+        if (to)
+            gst_pad_set_active(to, FALSE);
+        gst_element_set_state(input, GST_STATE_NULL);
+        if (to) {
             gst_pad_unlink(from, to);
             gst_element_release_request_pad(mixer, to);
             gst_object_unref(to);

@@ -280,6 +280,25 @@ TEST_F(GstCall, TwoSpeakersReachTheOneOutputThroughOneMixEachAtItsOwnVolume) {
     (void)c;
 }
 
+TEST_F(GstCall, ASpeakerWhoLeavesDoesNotStopTheMixForTheOthers) {
+    auto speaker = LoopbackSettings();
+    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+    MediaConfig audioOnly;
+    audioOnly.Video = false;
+    auto& listener = Join("tour", audioOnly);
+    auto& a = Join("tour", audioOnly, speaker);
+    auto& c = Join("tour", audioOnly, speaker);
+    ASSERT_TRUE(PumpUntil([&] { return listener.Accepted().size() == 2 && a.Accepted().size() == 2; }));
+    auto heard = [](double peak) { return peak > 0.1; };
+    EXPECT_TRUE(OutputUntil(listener, heard));
+
+    // The input of the one who left gets no more audio: the mix goes on without it, and the
+    // listener's call still ends (its peers' inputs leave the mix) when the test does.
+    c.call->Dispose();
+    ASSERT_TRUE(PumpUntil([&] { return listener.Count(CallEventType::CallEnded) == 1; }));
+    EXPECT_TRUE(OutputUntil(listener, heard));
+}
+
 TEST(GstAudioDevices, EmptySettingsBecomeTheSystemsDevicesOrTheSilentSourceAndTheLevelSink) {
     struct Case {
         AudioDevices found;
