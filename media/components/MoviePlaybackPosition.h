@@ -1,28 +1,20 @@
 #pragma once
-// A slider bound both ways to the player's playback position: the player's
-// position moves the slider, and moving the slider seeks. Each side's update
-// is made with the other side's listener off, so it does not echo back.
+// A slider bound both ways to the player's playback position: moving it seeks.
 // Main thread.
-#include "media/components/MovieUIComponent.h"
-#include "platform/ui/Slider.h"
+#include "media/components/MovieSlider.h"
 
 namespace Nuvok::VirtualTour {
 
-class MoviePlaybackPosition : public MovieUIComponent<Engine::UI::Slider> {
+class MoviePlaybackPosition : public MovieSlider {
 public:
     std::string_view TypeName() const override { return "MoviePlaybackPosition"; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void Hook();
-    void Unhook();
-    void OnPlayerValue(float value);
-    void OnSliderValue(float value);
-
-    Engine::Connection playerListener;
-    Engine::Connection sliderListener;
+protected:
+    Engine::Event<float>& PlayerValueChanged(VlcPlayer& player) const override {
+        return player.onPlaybackPositionChanged;
+    }
+    void SetPlayerValue(VlcPlayer& player, float value) const override { player.SetPlaybackPosition(value); }
+    float StartValue(const VlcPlayer*) const override { return 0.0f; }
 };
 
 } // namespace Nuvok::VirtualTour

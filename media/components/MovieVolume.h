@@ -1,26 +1,17 @@
 #pragma once
-// A slider bound both ways to the player's volume (0 to 1), like
-// MoviePlaybackPosition for the position. Main thread.
-#include "media/components/MovieUIComponent.h"
-#include "platform/ui/Slider.h"
+// A slider bound both ways to the player's volume (0 to 1). Main thread.
+#include "media/components/MovieSlider.h"
 
 namespace Nuvok::VirtualTour {
 
-class MovieVolume : public MovieUIComponent<Engine::UI::Slider> {
+class MovieVolume : public MovieSlider {
 public:
     std::string_view TypeName() const override { return "MovieVolume"; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void Hook();
-    void Unhook();
-    void OnPlayerValue(float value);
-    void OnSliderValue(float value);
-
-    Engine::Connection playerListener;
-    Engine::Connection sliderListener;
+protected:
+    Engine::Event<float>& PlayerValueChanged(VlcPlayer& player) const override { return player.onVolume; }
+    void SetPlayerValue(VlcPlayer& player, float value) const override { player.SetVolume(value); }
+    float StartValue(const VlcPlayer* player) const override { return player ? player->volume() : 0.0f; }
 };
 
 } // namespace Nuvok::VirtualTour

@@ -1,41 +1,41 @@
-#include "media/components/MovieVolume.h"
+#include "media/components/MovieSlider.h"
 
 namespace Nuvok::VirtualTour {
 
-void MovieVolume::Hook() {
+void MovieSlider::Hook() {
     if (auto* slider = Target())
         sliderListener = slider->onValueChanged.Subscribe([this](float value) { OnSliderValue(value); });
     if (auto* player = vlcPlayer.Get())
-        playerListener = player->onVolume.Subscribe([this](float value) { OnPlayerValue(value); });
+        playerListener = PlayerValueChanged(*player).Subscribe([this](float value) { OnPlayerValue(value); });
 }
 
-void MovieVolume::Unhook() {
+void MovieSlider::Unhook() {
     sliderListener.Disconnect();
     playerListener.Disconnect();
 }
 
-void MovieVolume::OnEnable() {
-    auto* player = vlcPlayer.Get();
-    OnPlayerValue(player ? player->volume() : 0.0f);
+void MovieSlider::OnEnable() {
+    OnPlayerValue(StartValue(vlcPlayer.Get()));
 }
 
-void MovieVolume::OnDisable() {
+void MovieSlider::OnDisable() {
+    // Listeners first: the reset of the slider must not reach the player (a seek, a mute).
     Unhook();
     if (auto* slider = Target())
         slider->SetValue(0.0f);
 }
 
-void MovieVolume::OnPlayerValue(float value) {
+void MovieSlider::OnPlayerValue(float value) {
     Unhook();
     if (auto* slider = Target())
         slider->SetValue(value);
     Hook();
 }
 
-void MovieVolume::OnSliderValue(float value) {
+void MovieSlider::OnSliderValue(float value) {
     Unhook();
     if (auto* player = vlcPlayer.Get())
-        player->SetVolume(value);
+        SetPlayerValue(*player, value);
     Hook();
 }
 
