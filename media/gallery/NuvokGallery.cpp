@@ -1,5 +1,7 @@
 #include "media/gallery/NuvokGallery.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -45,6 +47,42 @@ std::shared_ptr<NuvokGallery>& Shared() {
 
 void LogGallery(const std::string& message) {
     Engine::Debug::Log(LogTags::TAG_GALLERY + " " + message);
+}
+
+// Gallery documents are logged whole, and their addresses may be signed links
+// whose query is a credential: every address in a logged text loses its query
+// and fragment.
+std::string WithoutUrlQueries(std::string_view text) {
+    // JSON text may escape the slashes (":\/\/"); an escape's backslash then
+    // does not end the address.
+    const auto endsAddress = [](std::string_view rest) {
+        const char c = rest.front();
+        if (c == '\\')
+            return rest.size() < 2 || rest[1] != '/';
+        return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '<' || c == '>' ||
+               c == '}' || c == ']';
+    };
+    const auto nextScheme = [&](std::size_t from, std::size_t& length) {
+        const auto plain = text.find("://", from);
+        const auto escaped = text.find(":\\/\\/", from);
+        length = escaped < plain ? 5 : 3;
+        return std::min(plain, escaped);
+    };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0, length = 0;
+    for (auto scheme = nextScheme(0, length); scheme != std::string_view::npos;
+         scheme = nextScheme(from, length)) {
+        auto end = scheme + length;
+        while (end < text.size() && !endsAddress(text.substr(end)))
+            ++end;
+        const auto address = text.substr(scheme, end - scheme);
+        out.append(text.substr(from, scheme - from));
+        out.append(address.substr(0, address.find_first_of("?#")));
+        from = end;
+    }
+    out.append(text.substr(from));
+    return out;
 }
 
 void RemoveAll(std::string& text, char c) {
@@ -296,7 +334,7 @@ std::optional<Json> NuvokGallery::Begin(std::string_view text) {
         Engine::Debug::LogError("ERROR! tried parsing JSON");
         return std::nullopt;
     }
-    Engine::Debug::Log(fmt::format("root = {0}", document->dump()));
+    Engine::Debug::Log(fmt::format("root = {0}", WithoutUrlQueries(document->dump())));
     count = Number(*result, "count").value_or(0);
     return document;
 }
@@ -305,7 +343,7 @@ bool NuvokGallery::loadJSON(std::string_view text) {
     auto document = Begin(text);
     if (!document)
         return false;
-    LogGallery(" ------   Gallery  Load Jason     -----  :" + std::string(text));
+    LogGallery(" ------   Gallery  Load Jason     -----  :" + WithoutUrlQueries(text));
     ReadEntries(*document, Format::Remote, {});
     return true;
 }

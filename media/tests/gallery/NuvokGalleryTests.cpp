@@ -135,6 +135,29 @@ TEST_F(NuvokGalleryTest, TheRemoteFormatFillsEveryKindOfEntry) {
     EXPECT_FALSE(gallery.GetVlcOptions("https://cdn.example/other.m3u8").has_value());
 }
 
+TEST_F(NuvokGalleryTest, SignedLinksReachTheEntriesWholeAndTheLogWithoutTheirQuery) {
+    const std::string signedLink = "https://cdn.example/a.mp4?Expires=1&Signature=SECRET&Key-Pair-Id=K#t=2";
+    const std::string entry = json{
+        {"mediaType", 1},
+        {"id", "signed"},
+        {"name", "Signed"},
+        {"thumbnailUrl", "https://cdn.example/a.png?token=SECRET"},
+        {"dataUrl", signedLink}}.dump();
+    // The same entry again with its slashes escaped, as some writers send JSON.
+    std::string escaped = entry;
+    for (auto at = escaped.find('/'); at != std::string::npos; at = escaped.find('/', at + 2))
+        escaped.insert(at, "\\");
+    const std::string text = R"({"result":{"count":2,"entries":[)" + entry + "," + escaped + "]}}";
+    ASSERT_TRUE(gallery.loadJSON(text));
+    ASSERT_EQ(gallery.videos.size(), 2u);
+    for (const auto& video : gallery.videos)
+        EXPECT_EQ(video->downloadUrl, signedLink);
+    EXPECT_FALSE(logs.Contains("SECRET")) << logs.Joined();
+    EXPECT_TRUE(logs.Contains(R"("https://cdn.example/a.mp4")"));
+    EXPECT_TRUE(logs.Contains(R"("https:\/\/cdn.example\/a.mp4")"));
+    EXPECT_TRUE(logs.Contains("root = "));
+}
+
 TEST_F(NuvokGalleryTest, TagsAndTheProjectionTextDecideTheProjection) {
     struct Case {
         json tags;
