@@ -273,40 +273,29 @@ void World::QueueDestroy(Component* component) {
     destroyComponents.emplace_back(component);
 }
 
-void World::BroadcastApplicationPause(bool paused) {
+template <typename Call> void World::BroadcastToActive(Call call) {
+    // By index and count: a handler may enable components, which append to the list.
     const std::size_t count = active.size();
     for (std::size_t i = 0; i < count; ++i)
         if (auto* c = active[i]; c && c->enabledCalled) {
             try {
-                c->OnApplicationPause(paused);
+                call(*c);
             } catch (...) {
                 Debug::LogException(std::current_exception());
             }
         }
+}
+
+void World::BroadcastApplicationPause(bool paused) {
+    BroadcastToActive([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void World::BroadcastApplicationFocus(bool focused) {
-    const std::size_t count = active.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (auto* c = active[i]; c && c->enabledCalled) {
-            try {
-                c->OnApplicationFocus(focused);
-            } catch (...) {
-                Debug::LogException(std::current_exception());
-            }
-        }
+    BroadcastToActive([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void World::BroadcastApplicationQuit() {
-    const std::size_t count = active.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (auto* c = active[i]; c && c->enabledCalled) {
-            try {
-                c->OnApplicationQuit();
-            } catch (...) {
-                Debug::LogException(std::current_exception());
-            }
-        }
+    BroadcastToActive([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void World::DestroyAll() {

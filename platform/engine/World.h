@@ -96,6 +96,8 @@ private:
     // A component leaving memory: its list entries become null.
     void Unlist(Component* c);
     void CompactLists();
+    // Calls every enabled component of an active object, logging what it throws.
+    template <typename Call> void BroadcastToActive(Call call);
 
     std::vector<std::unique_ptr<Scene>> scenes;
     Scene* activeScene = nullptr;
