@@ -295,6 +295,14 @@ std::uint8_t WebFlags(const json& j) {
     return static_cast<std::uint8_t>(v);
 }
 
+// An event's code travels as one byte.
+std::int32_t EventCode(const json& j) {
+    auto v = Int(j, "c");
+    if (v < 0 || v > 255)
+        throw BadMessage("an event code outside a byte");
+    return v;
+}
+
 } // namespace
 
 std::string EncodeValue(const RoomValue& value) {
@@ -449,9 +457,7 @@ DecodeResult Decode(std::string_view bytes) {
         case Op::Left:
             break;
         case Op::RaiseEvent:
-            m.code = Int(j, "c");
-            if (m.code < 0 || m.code > 255)
-                throw BadMessage("an event code outside a byte");
+            m.code = EventCode(j);
             m.value = FromJson(Field(j, "v"));
             m.target = Int(j, "g");
             if (m.target != ReceiversOthers && m.target != ReceiversAll)
@@ -515,9 +521,7 @@ DecodeResult Decode(std::string_view bytes) {
             m.properties = Map(j, "p");
             break;
         case Op::Event:
-            m.code = Int(j, "c");
-            if (m.code < 0 || m.code > 255)
-                throw BadMessage("an event code outside a byte");
+            m.code = EventCode(j);
             m.sender = Int(j, "s");
             m.value = FromJson(Field(j, "v"));
             m.flag = Bool(j, "f");
