@@ -13,6 +13,7 @@
 #include "platform/call/WebsocketNetwork.h"
 #include "tools/signalserver/Server.h"
 #include "tools/signalserver/tests/RawClient.h"
+#include "tools/signalserver/tests/RecordedCall.h"
 
 namespace {
 
@@ -55,33 +56,9 @@ public:
     std::vector<std::pair<ConnectionId, std::string>> messages;
 };
 
-struct Member {
+struct Member : SignalServerTests::RecordedCall {
     std::shared_ptr<AppNetwork> network;
     std::shared_ptr<LoopbackMediaEngine> engine;
-    std::unique_ptr<ICall> call;
-    std::vector<CallEventArgs> events;
-    Engine::Connection subscription;
-
-    std::vector<ConnectionId> Accepted() const {
-        std::vector<ConnectionId> out;
-        for (auto& e : events)
-            if (e.Type == CallEventType::CallAccepted)
-                out.push_back(e.ConnectionId);
-        return out;
-    }
-    int Count(CallEventType type) const {
-        int n = 0;
-        for (auto& e : events)
-            n += e.Type == type;
-        return n;
-    }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (auto& e : events)
-            if (e.Type == CallEventType::Message)
-                out.push_back(e.Text);
-        return out;
-    }
 };
 
 struct CallOverServer : ::testing::Test {
@@ -111,10 +88,7 @@ struct CallOverServer : ::testing::Test {
         MediaConfig media;
         media.UseDataChannels = true;
         m.call->Configure(media);
-        m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) {
-            if (e.Type != CallEventType::ConfigurationComplete)
-                m.events.push_back(e);
-        });
+        m.Record();
         m.call->Listen(room);
         return m;
     }

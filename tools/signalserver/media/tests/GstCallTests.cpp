@@ -10,44 +10,15 @@
 #include "platform/call/WebsocketNetwork.h"
 #include "testing/LogCapture.h"
 #include "tools/signalserver/Server.h"
+#include "tools/signalserver/tests/RecordedCall.h"
 
 namespace {
 
 using namespace Call;
 using SignalServer::Server;
 
-struct Member {
+struct Member : SignalServerTests::RecordedCall {
     std::shared_ptr<GstMediaEngine> engine;
-    std::unique_ptr<ICall> call;
-    std::vector<CallEventArgs> events;
-    Engine::Connection subscription;
-
-    std::vector<ConnectionId> Accepted() const {
-        std::vector<ConnectionId> out;
-        for (auto& e : events)
-            if (e.Type == CallEventType::CallAccepted)
-                out.push_back(e.ConnectionId);
-        return out;
-    }
-    int Count(CallEventType type) const {
-        int n = 0;
-        for (auto& e : events)
-            n += e.Type == type;
-        return n;
-    }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (auto& e : events)
-            if (e.Type == CallEventType::Message)
-                out.push_back(e.Text);
-        return out;
-    }
-    std::shared_ptr<const VideoFrame> LastFrame() const {
-        for (auto e = events.rbegin(); e != events.rend(); ++e)
-            if (e->Type == CallEventType::FrameUpdate && !e->IsLocalFrame)
-                return e->Frame;
-        return nullptr;
-    }
 };
 
 GstMediaSettings LoopbackSettings() {
@@ -78,10 +49,7 @@ struct GstCall : ::testing::Test {
         m.call = factory.CreateCall({server.Url(), true, std::move(iceServers), true, 2},
                                     std::make_shared<WebsocketNetwork>(server.Url()));
         m.call->Configure(media);
-        m.subscription = m.call->CallEvent.Subscribe([&m](const CallEventArgs& e) {
-            if (e.Type != CallEventType::ConfigurationComplete)
-                m.events.push_back(e);
-        });
+        m.Record();
         m.call->Listen(room);
         return m;
     }
