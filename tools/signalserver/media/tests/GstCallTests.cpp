@@ -84,6 +84,22 @@ struct GstCall : ::testing::Test {
         });
     }
 
+    // Audio only: a listener, then two speakers of a tone, in one room.
+    struct Speakers {
+        Member& listener;
+        Member& a;
+        Member& c;
+    };
+    Speakers JoinListenerAndTwoSpeakers() {
+        auto speaker = LoopbackSettings();
+        speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+        MediaConfig audioOnly;
+        audioOnly.Video = false;
+        auto& listener = Join("tour", audioOnly);
+        auto& a = Join("tour", audioOnly, speaker);
+        return {listener, a, Join("tour", audioOnly, speaker)};
+    }
+
     Server server;
     std::vector<std::unique_ptr<Member>> members;
 };
@@ -227,13 +243,7 @@ TEST_F(GstCall, ASpeakerWithEchoCancellationIsHeardWithoutAnEngineError) {
 }
 
 TEST_F(GstCall, TwoSpeakersReachTheOneOutputThroughOneMixEachAtItsOwnVolume) {
-    auto speaker = LoopbackSettings();
-    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
-    MediaConfig audioOnly;
-    audioOnly.Video = false;
-    auto& listener = Join("tour", audioOnly);
-    auto& a = Join("tour", audioOnly, speaker);
-    auto& c = Join("tour", audioOnly, speaker);
+    auto [listener, a, c] = JoinListenerAndTwoSpeakers();
     ASSERT_TRUE(PumpUntil([&] { return listener.Accepted().size() == 2 && a.Accepted().size() == 2; }));
     const auto peers = listener.Accepted();
     auto heard = [](double peak) { return peak > 0.1; };
@@ -249,13 +259,7 @@ TEST_F(GstCall, TwoSpeakersReachTheOneOutputThroughOneMixEachAtItsOwnVolume) {
 }
 
 TEST_F(GstCall, ASpeakerWhoLeavesDoesNotStopTheMixForTheOthers) {
-    auto speaker = LoopbackSettings();
-    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
-    MediaConfig audioOnly;
-    audioOnly.Video = false;
-    auto& listener = Join("tour", audioOnly);
-    auto& a = Join("tour", audioOnly, speaker);
-    auto& c = Join("tour", audioOnly, speaker);
+    auto [listener, a, c] = JoinListenerAndTwoSpeakers();
     ASSERT_TRUE(PumpUntil([&] { return listener.Accepted().size() == 2 && a.Accepted().size() == 2; }));
     auto heard = [](double peak) { return peak > 0.1; };
     EXPECT_TRUE(OutputUntil(listener, heard));
