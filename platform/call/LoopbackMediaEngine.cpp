@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <map>
 
+#include "platform/engine/Texture.h"
+
 namespace Call {
 
 // One end of a loopback peer connection. Its fields are guarded by the hub's mutex.
@@ -214,10 +216,8 @@ bool LoopbackMediaEngine::IsSendMuted() const {
 std::size_t LoopbackMediaEngine::SendGeneratedFrame(int width, int height, int rotation) {
     if (width <= 0 || height <= 0)
         return 0;
-    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t chroma =
-        static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
-    std::vector<std::uint8_t> bytes(luma + 2 * chroma, 128);
+    std::vector<std::uint8_t> bytes(
+        Engine::TextureLayout::Of(Engine::TextureFormat::I420, width, height).totalSize, 128);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x + y) & 0xFF);

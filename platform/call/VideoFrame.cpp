@@ -1,5 +1,7 @@
 #include "platform/call/VideoFrame.h"
 
+#include "platform/engine/Texture.h"
+
 namespace Call {
 
 int VideoFrame::PlaneRowBytes(int plane) const {
@@ -29,10 +31,8 @@ std::shared_ptr<VideoFrame> VideoFrame::FromI420(int width, int height, std::vec
                                                  int rotation) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t chromaWidth = static_cast<std::size_t>((width + 1) / 2);
-    const std::size_t chroma = chromaWidth * static_cast<std::size_t>((height + 1) / 2);
-    if (bytes.size() != luma + 2 * chroma)
+    const auto layout = Engine::TextureLayout::Of(Engine::TextureFormat::I420, width, height);
+    if (bytes.size() != layout.totalSize)
         return nullptr;
     auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     auto frame = std::make_shared<VideoFrame>();
@@ -40,9 +40,8 @@ std::shared_ptr<VideoFrame> VideoFrame::FromI420(int width, int height, std::vec
     frame->Height = height;
     frame->Rotation = rotation;
     frame->Format = FramePixelFormat::I420p;
-    const std::uint8_t* base = owned->data();
-    frame->Planes = {VideoPlane{base, static_cast<std::size_t>(width)}, VideoPlane{base + luma, chromaWidth},
-                     VideoPlane{base + luma + chroma, chromaWidth}};
+    for (std::size_t p = 0; p < 3; ++p)
+        frame->Planes[p] = VideoPlane{owned->data() + layout.planes[p].offset, layout.planes[p].stride};
     frame->Storage = std::move(owned);
     return frame;
 }
