@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/call/CallFactory.h"
 #include "platform/call/Utf16.h"
@@ -60,6 +61,7 @@ void GuideHost::Start() {
     media.IdealHeight = options.height;
     media.IdealFrameRate = options.frameRate;
     call->Configure(media);
+    subscription = call->CallEvent.Subscribe([this](const Call::CallEventArgs& e) { happened.push_back(e); });
     call->Listen(options.room);
 }
 
@@ -72,13 +74,8 @@ void GuideHost::SendText(Call::ConnectionId id, const std::string& text) {
 void GuideHost::Update() {
     if (!call)
         return;
-    std::vector<Call::CallEventArgs> happened;
-    {
-        auto subscription =
-            call->CallEvent.Subscribe([&happened](const Call::CallEventArgs& e) { happened.push_back(e); });
-        call->Update();
-    }
-    for (auto& e : happened) {
+    call->Update();
+    for (auto& e : std::exchange(happened, {})) {
         switch (e.Type) {
         case Call::CallEventType::WaitForIncomingCall:
             listening = true;

@@ -14,9 +14,10 @@
 
 #include "platform/call/ConnectionId.h"
 #include "platform/call/GstMediaEngine.h"
+#include "platform/call/ICall.h"
+#include "platform/engine/Event.h"
 
 namespace Call {
-class ICall;
 class WebsocketNetwork;
 } // namespace Call
 
@@ -68,6 +69,9 @@ private:
     GuideOptions options;
     std::shared_ptr<Call::WebsocketNetwork> network;
     std::unique_ptr<Call::ICall> call;
+    // The call's events, raised while it is pumped, handled after.
+    std::vector<Call::CallEventArgs> happened;
+    Engine::Connection subscription;
     std::vector<Call::ConnectionId> guests;
     bool listening = false;
     bool failed = false;
