@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
 #include "tools/guide/Guide.h"
 
 namespace {
@@ -28,13 +30,19 @@ const char* UsageText =
     "                     [--speaker ID]... [--width N] [--height N] [--fps N] [--tone HZ]\n"
     "                     [--ice-address IP]...\n";
 
+int PositiveInt(const std::string& flag, const std::string& value) {
+    auto number = Tools::ParseInt(value, 1, std::numeric_limits<int>::max());
+    if (!number)
+        throw std::invalid_argument(flag + " must be a positive whole number");
+    return *number;
+}
+
 Guide::GuideOptions Parse(const std::vector<std::string>& args) {
     Guide::GuideOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (i + 1 >= args.size())
-            throw std::invalid_argument("missing value for " + flag);
-        const std::string& value = args[++i];
+    Tools::Arguments reader(args);
+    while (reader.Next()) {
+        const std::string& flag = reader.Option();
+        const std::string value = reader.Value();
         if (flag == "--signal")
             o.signalingUrl = value;
         else if (flag == "--room")
@@ -48,11 +56,11 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
         else if (flag == "--speaker")
             o.activeSpeakers.push_back(value);
         else if (flag == "--width")
-            o.width = std::stoi(value);
+            o.width = PositiveInt(flag, value);
         else if (flag == "--height")
-            o.height = std::stoi(value);
+            o.height = PositiveInt(flag, value);
         else if (flag == "--fps")
-            o.frameRate = std::stoi(value);
+            o.frameRate = PositiveInt(flag, value);
         else if (flag == "--tone")
             o.tone = std::stod(value);
         else if (flag == "--ice-address")
@@ -62,8 +70,6 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
     }
     if (o.signalingUrl.empty() || o.room.empty())
         throw std::invalid_argument("--signal and --room are needed");
-    if (o.width <= 0 || o.height <= 0 || o.frameRate <= 0)
-        throw std::invalid_argument("sizes and rates must be positive");
     return o;
 }
 
