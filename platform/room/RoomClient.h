@@ -169,8 +169,6 @@ private:
     bool haveSettings = false;
     std::string lastRoomName;
     bool rejoinAfterWelcome = false;
-    std::string pendingRoomName;
-    std::optional<RoomOptions> pendingCreate;
     std::unique_ptr<::Room::Room> currentRoom;
     std::int32_t localActor = 0;
     DisconnectCause lastCause = DisconnectCause::None;
