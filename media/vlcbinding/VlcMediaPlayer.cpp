@@ -172,10 +172,15 @@ void VlcMediaPlayer::ResetTexture() {
 
 Engine::Routine VlcMediaPlayer::UpdateTexture() {
     for (;;) {
-        if (!tex) {
+        auto frame = mediaPlayer->CurrentFrame();
+        // The picture size is asked of the library only for a new picture
+        // that has no texture yet, not on every frame while none comes.
+        if (frame.updated && tex) {
+            tex->LoadPixelData(std::move(frame.texture), frame.width, frame.height,
+                               Engine::TextureFormat::RGBA32, Engine::RowOrder::TopDown);
+        } else if (frame.updated) {
             const auto [w, h] = mediaPlayer->Size(0);
-            auto frame = mediaPlayer->CurrentFrame();
-            if (frame.updated && w != 0 && h != 0) {
+            if (w != 0 && h != 0) {
                 Engine::Debug::Log(fmt::format("VLC texture size {0}x{1}", w, h));
                 width = static_cast<int>(w);
                 height = static_cast<int>(h);
@@ -187,11 +192,6 @@ Engine::Routine VlcMediaPlayer::UpdateTexture() {
                 tex->Apply();
                 TextureChanged.Invoke(this, tex);
             }
-        } else {
-            auto frame = mediaPlayer->CurrentFrame();
-            if (frame.updated)
-                tex->LoadPixelData(std::move(frame.texture), frame.width, frame.height,
-                                   Engine::TextureFormat::RGBA32, Engine::RowOrder::TopDown);
         }
         co_await Engine::WaitForEndOfFrame();
     }
