@@ -17,6 +17,7 @@
 
 #include "app/auth/IAuthenticationService.h"
 #include "app/sessions/interfaces/ISessionService.h"
+#include "app/tests/SessionFakes.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "capture/interfaces/IScreenshotService.h"
 #include "data/models/CorvaneSession.h"
@@ -75,27 +76,8 @@ public:
     void Unregister(Corvane::Sessions::ISessionServiceHandler*) override {}
 };
 
-class FakeAuthentication final : public Framework::BaseService, public Corvane::IAuthenticationService {
-public:
-    FakeAuthentication() : BaseService("AuthenticationService") {}
-    std::string userId = "device-guest";
-    std::string username = "Ada";
-    bool IsSignedIn() const override { return false; }
-    std::shared_ptr<Corvane::Core::Models::UserAccount> Account() const override { return nullptr; }
-    std::shared_ptr<Corvane::Core::Models::TourVisitor> SignedInUser() const override { return nullptr; }
-    std::string DefaultGuestUsername() const override { return "Guest"; }
-    std::string Username() const override { return username; }
-    void SetUsername(std::string value) override { username = std::move(value); }
-    int AvatarIndex() const override { return 0; }
-    void SetAvatarIndex(int) override {}
-    std::string UserId() const override { return userId; }
-    bool HasStoredCredentials() const override { return false; }
-    Engine::Task<void> LoginAsync(std::string, std::string) override { co_return; }
-    Engine::Task<void> LoginAsync() override { co_return; }
-    void Logout() override {}
-    void Register(Corvane::IAuthenticationServiceHandler*) override {}
-    void Unregister(Corvane::IAuthenticationServiceHandler*) override {}
-};
+// The app tests' stand-in, with this device's own guest.
+using FakeAuthentication = SessionTesting::FakeAuthentication;
 
 class RecordingPresentingService final : public Framework::BaseService,
                                          public Corvane::Presenting::IPresentingService {
@@ -151,6 +133,8 @@ protected:
         registry = std::make_unique<Framework::ServiceRegistry>();
         sessions = registry->RegisterService<FakeSessionService>();
         authentication = registry->RegisterService<FakeAuthentication>();
+        authentication->userId = "device-guest";
+        authentication->username = "Ada";
         if (withPresenting)
             presenting = registry->RegisterService<RecordingPresentingService>(journal);
         registry->Start();
