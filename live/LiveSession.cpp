@@ -1,7 +1,5 @@
 #include "live/LiveSession.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/core/InstanceLocator.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "live/interfaces/IPhotonService.h"
@@ -21,16 +19,7 @@ namespace Corvane::Live {
 
 void RegisterServices(Framework::ServiceRegistry& registry) {
     Photon::PhotonClientSettings settings;
-    if (const auto* section = registry.Settings().Find("PhotonClientSettings");
-        section && section->is_object()) {
-        if (auto it = section->find("caFile"); it != section->end() && it->is_string())
-            settings.caFile = it->get<std::string>();
-        if (auto it = section->find("clientPlatform"); it != section->end() && it->is_number_integer()) {
-            const int platform = it->get<int>();
-            if (platform >= 0 && platform <= 2)
-                settings.clientPlatform = static_cast<AppPlatform>(platform);
-        }
-    }
+    registry.Settings().Apply(settings);
     Photon::PhotonManager::SetClientSettings(settings);
     if (!registry.TryGetService<Presenting::IPresentingService>())
         registry.RegisterService<Photon::PresentingServiceStandIn>();
@@ -39,10 +28,7 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     WebRTC::RegisterVoiceServices(registry);
 
     WebRTC::WebRTCConferenceSettings conference;
-    if (const auto* section = registry.Settings().Find("WebRTCConferenceSettings");
-        section && section->is_object())
-        if (auto it = section->find("caFile"); it != section->end() && it->is_string())
-            conference.caFile = it->get<std::string>();
+    registry.Settings().Apply(conference);
     WebRTC::CorvaneWebRTCConference::SetSettings(conference);
     Sessions::InstanceLocator<WebRTC::IWebRTCConference>::SetFinder(
         []() -> WebRTC::IWebRTCConference* { return WebRTC::CorvaneWebRTCConference::Instance(); });

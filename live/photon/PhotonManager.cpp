@@ -39,6 +39,13 @@ template <typename I> I* Lookup() {
 
 } // namespace
 
+void PhotonClientSettings::FromJson(const Framework::ProfileReader& reader) {
+    reader.Read("caFile", caFile);
+    int platform = static_cast<int>(clientPlatform);
+    if (reader.Read("clientPlatform", platform) && platform >= 0 && platform <= 2)
+        clientPlatform = static_cast<AppPlatform>(platform);
+}
+
 PhotonManager::PhotonManager() = default;
 PhotonManager::~PhotonManager() = default;
 

@@ -19,6 +19,9 @@
 #include "platform/engine/Event.h"
 #include "platform/room/RoomClient.h"
 
+namespace Framework {
+class ProfileReader;
+}
 namespace Corvane::Sessions {
 class ISessionService;
 }
@@ -39,10 +42,13 @@ class PhotonRoomProperties;
 
 // Settings of the room client that the tour's configuration does not carry.
 struct PhotonClientSettings {
+    static constexpr std::string_view ProfileName = "PhotonClientSettings";
     // PEM file of a CA to trust besides the system's (a local room server).
     std::string caFile;
     // The platform announced to the room ("onAvatarPlatform").
     AppPlatform clientPlatform = AppPlatform::Unknown;
+    // A platform number the room does not know keeps the default.
+    void FromJson(const Framework::ProfileReader& reader);
 };
 
 class PhotonManager final : public Nuvok::VirtualTour::SingletonComponent<PhotonManager>,

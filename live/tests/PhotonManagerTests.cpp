@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "LiveFixture.h"
+#include "live/LiveSession.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerConnectedSetActive.h"
+#include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/engine/Task.h"
 
 using Corvane::Photon::PhotonManager;
@@ -46,6 +48,33 @@ TEST(PhotonManagerText, RemoveProtocolPrefixDropsUpToTheFirstSchemeSeparator) {
                  {"://", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(PhotonManager::RemoveProtocolPrefix(c.in), c.out) << c.in;
+}
+
+TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
+    struct Case {
+        const char* text;
+        const char* roomCa;
+        Corvane::AppPlatform platform;
+        const char* conferenceCa;
+    } cases[] = {
+        {R"({"PhotonClientSettings":{"caFile":"room.pem","clientPlatform":2},
+             "WebRTCConferenceSettings":{"caFile":"call.pem"}})",
+         "room.pem", Corvane::AppPlatform::Pico, "call.pem"},
+        {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", Corvane::AppPlatform::Unknown, ""},
+        {R"({"PhotonClientSettings":{"caFile":7,"clientPlatform":"1"},"WebRTCConferenceSettings":[]})", "",
+         Corvane::AppPlatform::Unknown, ""},
+        {"{}", "", Corvane::AppPlatform::Unknown, ""},
+    };
+    Engine::Debug::SetDefaultSinkEnabled(false);
+    for (const auto& c : cases) {
+        Framework::ServiceRegistry registry(Framework::ServiceSettings::FromText(c.text));
+        Corvane::Live::RegisterServices(registry);
+        EXPECT_EQ(PhotonManager::ClientSettings().caFile, c.roomCa) << c.text;
+        EXPECT_EQ(PhotonManager::ClientSettings().clientPlatform, c.platform) << c.text;
+        EXPECT_EQ(Corvane::WebRTC::CorvaneWebRTCConference::Settings().caFile, c.conferenceCa) << c.text;
+    }
+    PhotonManager::SetClientSettings({});
+    Corvane::WebRTC::CorvaneWebRTCConference::SetSettings({});
 }
 
 TEST_F(PhotonManagerTest, RefusedUdpFallsBackToSecureWebSocketAfterFiveSecondsAndCreatesTheRoom) {

@@ -56,6 +56,10 @@ void LogUnreadable(const std::string& type) {
 
 } // namespace
 
+void WebRTCConferenceSettings::FromJson(const Framework::ProfileReader& reader) {
+    reader.Read("caFile", caFile);
+}
+
 CorvaneWebRTCConference::CorvaneWebRTCConference() = default;
 
 CorvaneWebRTCConference::~CorvaneWebRTCConference() {

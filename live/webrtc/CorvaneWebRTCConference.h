@@ -33,6 +33,9 @@
 #include "platform/call/NetworkConfig.h"
 #include "platform/engine/Event.h"
 
+namespace Framework {
+class ProfileReader;
+}
 namespace Corvane::Sessions {
 class ISessionService;
 }
@@ -47,8 +50,10 @@ class SignalingNetwork;
 
 // Settings of the conference that the tour's configuration does not carry.
 struct WebRTCConferenceSettings {
+    static constexpr std::string_view ProfileName = "WebRTCConferenceSettings";
     // PEM file of a CA to trust besides the system's (a local signalling server).
     std::string caFile;
+    void FromJson(const Framework::ProfileReader& reader);
 };
 
 // "Already connecting! ..." and other misuse of the conference.
