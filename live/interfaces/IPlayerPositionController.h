@@ -40,7 +40,14 @@ struct PlayerPositionMapData {
     // None unless the text is a JSON object; a missing member stays empty.
     static std::optional<PlayerPositionMapData> FromJson(std::string_view text) {
         auto value = nlohmann::json::parse(text, nullptr, false);
-        if (value.is_discarded() || !value.is_object())
+        if (value.is_discarded())
+            return std::nullopt;
+        return FromJsonObject(value);
+    }
+
+    // None unless the value is an object whose "Data", when present, is an array.
+    static std::optional<PlayerPositionMapData> FromJsonObject(const nlohmann::json& value) {
+        if (!value.is_object())
             return std::nullopt;
         PlayerPositionMapData data;
         for (auto it = value.begin(); it != value.end(); ++it) {
@@ -71,10 +78,14 @@ private:
 
 class IPlayerPositionController {
 public:
+    // The "type" of the server's seat messages, which the dispatcher routes here.
+    static constexpr std::string_view SeatBroadcastTypeCode = "SEAT_BROADCAST";
+    static constexpr std::string_view SeatErrorTypeCode = "SEAT_ERROR";
+
     virtual ~IPlayerPositionController() = default;
-    // "SEAT_BROADCAST".
+    // SeatBroadcastTypeCode.
     virtual void HandlePositionMapUpdate(const PlayerPositionMapData& data) = 0;
-    // "SEAT_ERROR": the whole message text.
+    // SeatErrorTypeCode: the whole message text.
     virtual void HandlePositionMapError(const std::string& text) = 0;
 };
 

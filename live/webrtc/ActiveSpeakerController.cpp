@@ -6,12 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "data/core/JsonRead.h"
+#include "live/webrtc/WebRTCJson.h"
 #include "platform/engine/Debug.h"
 
 namespace Corvane::WebRTC {
 
 std::vector<ActiveSpeakerInfo> ActiveSpeakerController::ParseSpeakers(std::string_view text) {
-    const auto message = nlohmann::json::parse(text);
+    return ReadSpeakers(nlohmann::json::parse(text));
+}
+
+std::vector<ActiveSpeakerInfo> ActiveSpeakerController::ReadSpeakers(const nlohmann::json& message) {
     if (!message.is_object())
         throw std::runtime_error("An active speakers message must be a JSON object.");
     ActiveSpeakersMessage parsed;
@@ -39,9 +43,24 @@ std::vector<ActiveSpeakerInfo> ActiveSpeakerController::ParseSpeakers(std::strin
 }
 
 void ActiveSpeakerController::HandleActiveSpeakersSignalingMessage(std::string_view text) {
+    nlohmann::json message;
+    try {
+        message = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        return;
+    }
+    Handle(message);
+}
+
+void ActiveSpeakerController::HandleActiveSpeakersSignalingMessage(const SignalMessageDocument& message) {
+    Handle(message.Value());
+}
+
+void ActiveSpeakerController::Handle(const nlohmann::json& message) {
     std::vector<ActiveSpeakerInfo> speakers;
     try {
-        speakers = ParseSpeakers(text);
+        speakers = ReadSpeakers(message);
     } catch (const std::exception& e) {
         Engine::Debug::LogException(e);
         return;

@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/engine/Event.h"
 
 namespace Corvane::WebRTC {
+
+class SignalMessageDocument;
 
 struct ActiveSpeakerInfo {
     // "id": the speaker's room user id.
@@ -31,6 +35,8 @@ public:
 
     // A message whose list or text cannot be read is logged and changes nothing.
     void HandleActiveSpeakersSignalingMessage(std::string_view text);
+    // The same for a message already read from its text.
+    void HandleActiveSpeakersSignalingMessage(const SignalMessageDocument& message);
     void ResetActiveSpeaker();
 
     // The new active speaker (none for an empty list); raised only when the set changed.
@@ -40,6 +46,9 @@ public:
     static std::vector<ActiveSpeakerInfo> ParseSpeakers(std::string_view text);
 
 private:
+    static std::vector<ActiveSpeakerInfo> ReadSpeakers(const nlohmann::json& message);
+    void Handle(const nlohmann::json& message);
+
     std::vector<ActiveSpeakerInfo> activeSpeakers;
     std::optional<std::string> activeSpeakerUserId;
 };

@@ -8,6 +8,7 @@
 #include "data/models/TourConfig.h"
 #include "data/webrtc/MaxParticipantsSignalMessage.h"
 #include "data/webrtc/UserSynchronizationSignalMessage.h"
+#include "data/webrtc/host/HostBroadcastSignalMessageData.h"
 #include "live/interfaces/IChatVolumeController.h"
 #include "live/interfaces/IMediaConfigProvider.h"
 #include "live/interfaces/IMicrophoneControls.h"
@@ -49,10 +50,19 @@ WebRTCConferenceSettings& ConferenceSettings() {
 }
 
 // A message of a known type whose body could not be read: dropped, and said so.
-void LogUnreadable(const std::string& type) {
-    Engine::Debug::LogException(std::runtime_error(
-        fmt::format("The {0} signaling message could not be read and was dropped.", type)));
+void LogUnreadable(const SignalMessageDocument& message) {
+    Engine::Debug::LogException(std::runtime_error(fmt::format(
+        "The {0} signaling message could not be read and was dropped.", message.Type().value_or(""))));
 }
+
+// The announcement opens with the type that the peers' dispatchers answer to.
+constexpr bool OpensWithType(std::string_view protocol, std::string_view type) {
+    constexpr std::string_view prefix = "{\"type\":\"";
+    return protocol.size() == prefix.size() + type.size() + 1 && protocol.starts_with(prefix) &&
+           protocol.substr(prefix.size(), type.size()) == type && protocol.ends_with('"');
+}
+static_assert(OpensWithType(CorvaneWebRTCConference::PROTOCOL_GET_PHOTON_ID,
+                            CorvaneWebRTCConference::KEY_GET_PHOTON_ID));
 
 } // namespace
 
@@ -329,9 +339,9 @@ void CorvaneWebRTCConference::SendSignalingMessage(Call::ConnectionId id, const 
 
 void CorvaneWebRTCConference::SendGetPhotonMessage(Call::ConnectionId id) {
     auto* photon = Photon::PhotonManager::Instance();
-    const std::string text = std::string(PROTOCOL_GET_PHOTON_ID) + ",\"photonId\":\"" +
-                             std::to_string(photon ? photon->LocalActorNumber() : 0) +
-                             "\",\"KEY_QUILL_CLIENT\":\"true\"}";
+    const std::string text =
+        fmt::format(R"({0},"{1}":"{2}","{3}":"true"}})", PROTOCOL_GET_PHOTON_ID, WebRTCJson::FIELD_PHOTON_ID,
+                    photon ? photon->LocalActorNumber() : 0, KEY_QUILL_CLIENT);
     SendSignalingMessage(id, text);
     if (mCall)
         mCall->Send(text, true, id);
@@ -353,77 +363,124 @@ void CorvaneWebRTCConference::SendPlayerPositionChangeRequest(const Seats::Playe
 }
 
 void CorvaneWebRTCConference::OnCustomMessage(Call::ConnectionId id, const std::string& text) {
-    const auto type = WebRTCJson::GetMessageType(text);
+    const SignalMessageDocument message(text);
+    const auto& type = message.Type();
     if (!type || type->empty())
         return;
-    auto* list = WebRTCGuestVisitorList::Instance();
-
-    if (*type == KEY_GET_PHOTON_ID) {
-        const auto photonId = WebRTCJson::GetPhotonId(text);
-        if (!photonId || Engine::Utf8::IsBlank(*photonId) || *photonId == "-1")
-            return;
-        const auto quill =
-            WebRTCJson::ParseBoolText(WebRTCJson::GetMessageKeyValueBool(text, KEY_QUILL_CLIENT));
-        if (!quill) {
-            LogUnreadable(*type);
-            return;
-        }
-        OnPhotonIDUpdate(*photonId, id, *quill);
-    } else if (*type == "QUILL_BROADCAST_HOST") {
-        if (WebRTCJson::GetFieldExist(text, WebRTCJson::FIELD_PHOTON_ID))
-            OnHostBroadCastMessageRecieved(id, text);
-    } else if (*type == Core::WebRTC::Guest::GuestBroadcastSignalMessageData::QUILL_BROADCAST_Guest) {
-        auto data = Core::WebRTC::Guest::GuestBroadcastSignalMessageData::FromJson(text);
-        if (!data) {
-            LogUnreadable(*type);
-            return;
-        }
-        if (list)
-            list->SynchronizeQuillClient(id, *data);
-    } else if (*type == Core::WebRTC::UserSynchronizationSignalMessage::USER_SYNCHRONIZATION) {
-        auto message = Core::WebRTC::UserSynchronizationSignalMessage::FromJson(text);
-        if (!message) {
-            LogUnreadable(*type);
+    using Handler = void (CorvaneWebRTCConference::*)(Call::ConnectionId, const SignalMessageDocument&);
+    struct Route {
+        std::string_view type;
+        Handler handler;
+    };
+    // Exact comparisons: every type a peer or the server may send, and who reads it.
+    static constexpr Route routes[] = {
+        {KEY_GET_PHOTON_ID, &CorvaneWebRTCConference::HandleGetPhotonId},
+        {Core::WebRTC::Host::HostBroadcastSignalMessageData::QUILL_BROADCAST_HOST,
+         &CorvaneWebRTCConference::HandleHostBroadcast},
+        {Core::WebRTC::Guest::GuestBroadcastSignalMessageData::QUILL_BROADCAST_Guest,
+         &CorvaneWebRTCConference::HandleGuestBroadcast},
+        {Core::WebRTC::UserSynchronizationSignalMessage::USER_SYNCHRONIZATION,
+         &CorvaneWebRTCConference::HandleUserSynchronization},
+        {KEY_ACTIVE_SPEAKERS, &CorvaneWebRTCConference::HandleActiveSpeakers},
+        {KEY_SESSION_INFORMATION, &CorvaneWebRTCConference::HandleSessionInformation},
+        {Seats::IPlayerPositionController::SeatBroadcastTypeCode,
+         &CorvaneWebRTCConference::HandleSeatBroadcast},
+        {KEY_MAX_PARTICIPANTS_REACHED, &CorvaneWebRTCConference::HandleMaxParticipants},
+        {Seats::IPlayerPositionController::SeatErrorTypeCode, &CorvaneWebRTCConference::HandleSeatError},
+    };
+    for (const auto& route : routes) {
+        if (*type == route.type) {
+            (this->*route.handler)(id, message);
             return;
         }
-        if (list)
-            list->SynchronizeClient(id, *message);
-        if (message->Info && message->Info->Is360Source)
-            OnIs360MessageRecieved(id);
-    } else if (*type == KEY_ACTIVE_SPEAKERS) {
-        activeSpeakerController.HandleActiveSpeakersSignalingMessage(text);
-    } else if (*type == KEY_SESSION_INFORMATION) {
-        auto data = SessionInformationSignalMessageData::FromJson(text);
-        if (!data) {
-            LogUnreadable(*type);
-            return;
-        }
-        auto session = sessionService ? sessionService->CurrentSession() : nullptr;
-        if (session)
-            session->SessionInstanceId = data->SessionId;
-    } else if (*type == "SEAT_BROADCAST") {
-        auto data = Seats::PlayerPositionMapData::FromJson(text);
-        if (!data) {
-            LogUnreadable(*type);
-            return;
-        }
-        if (auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionController>::Find())
-            seats->HandlePositionMapUpdate(*data);
-    } else if (*type == KEY_MAX_PARTICIPANTS_REACHED) {
-        auto message = Core::WebRTC::MaxParticipantsSignalMessage::FromJson(text);
-        if (!message) {
-            LogUnreadable(*type);
-            return;
-        }
-        if (message->Reason == sessionFullDisconnectReason)
-            QuitFullSession();
-    } else if (*type == "SEAT_ERROR") {
-        if (auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionController>::Find())
-            seats->HandlePositionMapError(text);
-    } else {
-        Engine::Debug::Log("Received unhandled signaling message of type " + *type +
-                           ". Message content: " + MaskSignalText(text));
     }
+    Engine::Debug::Log("Received unhandled signaling message of type " + *type +
+                       ". Message content: " + MaskSignalText(text));
+}
+
+void CorvaneWebRTCConference::HandleGetPhotonId(Call::ConnectionId id, const SignalMessageDocument& message) {
+    const auto photonId = WebRTCJson::GetPhotonId(message);
+    if (!photonId || Engine::Utf8::IsBlank(*photonId) || *photonId == "-1")
+        return;
+    const auto quill =
+        WebRTCJson::ParseBoolText(WebRTCJson::GetMessageKeyValueBool(message, KEY_QUILL_CLIENT));
+    if (!quill) {
+        LogUnreadable(message);
+        return;
+    }
+    OnPhotonIDUpdate(*photonId, id, *quill);
+}
+
+void CorvaneWebRTCConference::HandleHostBroadcast(Call::ConnectionId id,
+                                                  const SignalMessageDocument& message) {
+    if (WebRTCJson::GetFieldExist(message, WebRTCJson::FIELD_PHOTON_ID))
+        OnHostBroadCastMessageRecieved(id, std::string(message.Text()));
+}
+
+void CorvaneWebRTCConference::HandleGuestBroadcast(Call::ConnectionId id,
+                                                   const SignalMessageDocument& message) {
+    auto data = Core::WebRTC::Guest::GuestBroadcastSignalMessageData::FromJsonObject(message.Value());
+    if (!data) {
+        LogUnreadable(message);
+        return;
+    }
+    if (auto* list = WebRTCGuestVisitorList::Instance())
+        list->SynchronizeQuillClient(id, *data);
+}
+
+void CorvaneWebRTCConference::HandleUserSynchronization(Call::ConnectionId id,
+                                                        const SignalMessageDocument& message) {
+    auto synchronization = Core::WebRTC::UserSynchronizationSignalMessage::FromJsonObject(message.Value());
+    if (!synchronization) {
+        LogUnreadable(message);
+        return;
+    }
+    if (auto* list = WebRTCGuestVisitorList::Instance())
+        list->SynchronizeClient(id, *synchronization);
+    if (synchronization->Info && synchronization->Info->Is360Source)
+        OnIs360MessageRecieved(id);
+}
+
+void CorvaneWebRTCConference::HandleActiveSpeakers(Call::ConnectionId, const SignalMessageDocument& message) {
+    activeSpeakerController.HandleActiveSpeakersSignalingMessage(message);
+}
+
+void CorvaneWebRTCConference::HandleSessionInformation(Call::ConnectionId,
+                                                       const SignalMessageDocument& message) {
+    auto data = SessionInformationSignalMessageData::FromJsonObject(message.Value());
+    if (!data) {
+        LogUnreadable(message);
+        return;
+    }
+    auto session = sessionService ? sessionService->CurrentSession() : nullptr;
+    if (session)
+        session->SessionInstanceId = data->SessionId;
+}
+
+void CorvaneWebRTCConference::HandleSeatBroadcast(Call::ConnectionId, const SignalMessageDocument& message) {
+    auto data = Seats::PlayerPositionMapData::FromJsonObject(message.Value());
+    if (!data) {
+        LogUnreadable(message);
+        return;
+    }
+    if (auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionController>::Find())
+        seats->HandlePositionMapUpdate(*data);
+}
+
+void CorvaneWebRTCConference::HandleMaxParticipants(Call::ConnectionId,
+                                                    const SignalMessageDocument& message) {
+    auto refusal = Core::WebRTC::MaxParticipantsSignalMessage::FromJsonObject(message.Value());
+    if (!refusal) {
+        LogUnreadable(message);
+        return;
+    }
+    if (refusal->Reason == sessionFullDisconnectReason)
+        QuitFullSession();
+}
+
+void CorvaneWebRTCConference::HandleSeatError(Call::ConnectionId, const SignalMessageDocument& message) {
+    if (auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionController>::Find())
+        seats->HandlePositionMapError(std::string(message.Text()));
 }
 
 void CorvaneWebRTCConference::QuitFullSession() {

@@ -46,6 +46,7 @@ struct TourConfig;
 namespace Corvane::WebRTC {
 
 class IWebRTCAudioManager;
+class SignalMessageDocument;
 class SignalingNetwork;
 
 // Settings of the conference that the tour's configuration does not carry.
@@ -143,6 +144,16 @@ private:
     void Call_CallEvent(const Call::CallEventArgs& args);
     void OnNewCall(const Call::CallEventArgs& args);
     void FrameProcessor_FrameProcessed(const Call::ProcessedFrame& frame);
+    // The handlers of OnCustomMessage, one for each message type it knows.
+    void HandleGetPhotonId(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleHostBroadcast(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleGuestBroadcast(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleUserSynchronization(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleActiveSpeakers(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleSessionInformation(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleSeatBroadcast(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleMaxParticipants(Call::ConnectionId id, const SignalMessageDocument& message);
+    void HandleSeatError(Call::ConnectionId id, const SignalMessageDocument& message);
     void QuitFullSession();
     Engine::Routine SetChatVolumeAfter(double seconds);
 

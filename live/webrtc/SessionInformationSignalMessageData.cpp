@@ -9,11 +9,18 @@ namespace Corvane::WebRTC {
 std::optional<SessionInformationSignalMessageData>
 SessionInformationSignalMessageData::FromJson(std::string_view text) {
     auto value = Core::JsonRead::Parse(text);
-    if (!value || !value->is_object())
+    if (!value)
+        return std::nullopt;
+    return FromJsonObject(*value);
+}
+
+std::optional<SessionInformationSignalMessageData>
+SessionInformationSignalMessageData::FromJsonObject(const nlohmann::json& value) {
+    if (!value.is_object())
         return std::nullopt;
     SessionInformationSignalMessageData data;
     const auto read = [&value](std::string_view key) -> std::optional<std::string> {
-        const auto* member = Core::JsonRead::FindIgnoreCase(*value, key);
+        const auto* member = Core::JsonRead::FindIgnoreCase(value, key);
         return member ? Core::JsonRead::AsText(*member) : std::nullopt;
     };
     data.Type = read("Type");

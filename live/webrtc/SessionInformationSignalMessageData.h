@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace Corvane::WebRTC {
 
 struct SessionInformationSignalMessageData {
@@ -14,6 +16,8 @@ struct SessionInformationSignalMessageData {
 
     // None unless the text is a JSON object.
     static std::optional<SessionInformationSignalMessageData> FromJson(std::string_view text);
+    // None unless the value is an object.
+    static std::optional<SessionInformationSignalMessageData> FromJsonObject(const nlohmann::json& value);
 };
 
 } // namespace Corvane::WebRTC

@@ -22,34 +22,37 @@ using Core::JsonRead::AsText;
 using Core::JsonRead::Find;
 using Core::JsonRead::Parse;
 
-std::optional<nlohmann::json> ParseObject(std::string_view text) {
-    auto value = Parse(text);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
+SignalMessageDocument::SignalMessageDocument(std::string_view text) : text(text) {
+    if (Engine::Utf8::IsBlank(text)) {
+        type = std::string();
+        return;
+    }
+    auto parsed = Parse(text);
+    if (!parsed)
+        return;
+    value = std::move(*parsed);
+    const auto* member = Find(value, "type");
+    type = member && member->is_string() ? member->get<std::string>() : std::string();
+}
+
 std::optional<std::string> WebRTCJson::GetMessageType(std::string_view text) {
-    if (Engine::Utf8::IsBlank(text))
-        return std::string();
-    auto value = Parse(text);
-    if (!value)
-        return std::nullopt;
-    if (const auto* type = Find(*value, "type"); type && type->is_string())
-        return type->get<std::string>();
-    return std::string();
+    return SignalMessageDocument(text).Type();
+}
+
+// Find answers nullptr for anything but an object, so a message that is no object has
+// no members.
+bool WebRTCJson::GetFieldExist(const SignalMessageDocument& message, std::string_view key) {
+    return Find(message.Value(), key) != nullptr;
 }
 
 bool WebRTCJson::GetFieldExist(std::string_view text, std::string_view key) {
-    auto value = ParseObject(text);
-    return value && Find(*value, key) != nullptr;
+    return GetFieldExist(SignalMessageDocument(text), key);
 }
 
-std::string WebRTCJson::GetMessageKeyValueBool(std::string_view text, std::string_view key) {
-    auto value = ParseObject(text);
-    const auto* member = value ? Find(*value, key) : nullptr;
+std::string WebRTCJson::GetMessageKeyValueBool(const SignalMessageDocument& message, std::string_view key) {
+    const auto* member = Find(message.Value(), key);
     if (!member)
         return "false";
     if (member->is_boolean())
@@ -57,12 +60,19 @@ std::string WebRTCJson::GetMessageKeyValueBool(std::string_view text, std::strin
     return AsText(*member).value_or("");
 }
 
-std::optional<std::string> WebRTCJson::GetPhotonId(std::string_view text) {
-    auto value = ParseObject(text);
-    const auto* member = value ? Find(*value, FIELD_PHOTON_ID) : nullptr;
+std::string WebRTCJson::GetMessageKeyValueBool(std::string_view text, std::string_view key) {
+    return GetMessageKeyValueBool(SignalMessageDocument(text), key);
+}
+
+std::optional<std::string> WebRTCJson::GetPhotonId(const SignalMessageDocument& message) {
+    const auto* member = Find(message.Value(), FIELD_PHOTON_ID);
     if (!member)
         return std::nullopt;
     return AsText(*member);
+}
+
+std::optional<std::string> WebRTCJson::GetPhotonId(std::string_view text) {
+    return GetPhotonId(SignalMessageDocument(text));
 }
 
 std::optional<std::vector<Call::IceServer>> WebRTCJson::ReadIceServers(std::string_view text) {
