@@ -187,10 +187,16 @@ void ConferenceCall::HandleNetworkEvent(NetworkEvent& event) {
         auto peer = peers.find(event.connectionId);
         if (peer == peers.end())
             break;
-        // Anything but a call signal is the application's, which reads the network itself.
-        auto signal = CallSignal::Decode(event.data);
-        if (!signal)
+        // Anything but a call signal is the application's, which reads the network itself;
+        // a signal that cannot be read is told, never its text (it may carry credentials).
+        std::string problem;
+        auto signal = CallSignal::Decode(event.data, &problem);
+        if (!signal) {
+            if (!problem.empty())
+                Engine::Debug::LogWarning("[Call] A signal from " + event.connectionId.ToString() +
+                                          " was dropped: " + problem + ".");
             break;
+        }
         if (auto* description = std::get_if<SessionDescription>(&*signal))
             peer->second.connection->SetRemoteDescription(*description);
         else

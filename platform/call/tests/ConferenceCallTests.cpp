@@ -2,6 +2,7 @@
 #include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/call/CallFactory.h"
@@ -11,6 +12,7 @@
 #include "platform/call/NewestFrame.h"
 #include "platform/call/Utf16.h"
 #include "testing/FrameDriver.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -290,6 +292,50 @@ TEST_F(Pair, VolumesAreKeptForPeersNotYetUpAndClampedMuteReachesTheEngine) {
     EXPECT_TRUE(a->IsMute());
     EXPECT_TRUE(engineA->IsSendMuted());
     EXPECT_FALSE(engineB->IsSendMuted());
+}
+
+TEST_F(Pair, SignalsInAnotherWritersMemberOrderConnectAndUnreadableOnesAreLoggedAndDropped) {
+    Testing::LogCapture log;
+    // What A sends reaches B as another JSON writer would have written it: "signal" last,
+    // blanks around the members.
+    auto rewrite = [](const std::vector<std::uint8_t>& bytes) {
+        auto text = Utf16LE::Decode(bytes);
+        auto json = nlohmann::ordered_json::parse(*text);
+        nlohmann::ordered_json reordered;
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (it.key() != "signal")
+                reordered[it.key()] = it.value();
+        reordered["signal"] = json["signal"];
+        return Utf16LE::Encode(reordered.dump(1));
+    };
+    a->Listen("room");
+    b->Listen("room");
+    netA->Arrive(NetEventType::ServerInitialized, ConnectionId(0));
+    netB->Arrive(NetEventType::ServerInitialized, ConnectionId(0));
+    netA->Arrive(NetEventType::NewConnection, ConnectionId(5), {1});
+    netB->Arrive(NetEventType::NewConnection, ConnectionId(9), {0});
+    for (int i = 0; i < 4; ++i) {
+        a->Update();
+        b->Update();
+        for (auto& sent : netA->sent)
+            sent.bytes = rewrite(sent.bytes);
+        Relay();
+    }
+    EXPECT_EQ(a->AcceptedConnections(), std::vector{ConnectionId(5)});
+    EXPECT_EQ(b->AcceptedConnections(), std::vector{ConnectionId(9)});
+    EXPECT_EQ(log.Lines(Engine::LogLevel::Warning), std::vector<std::string>{});
+
+    // The application's own message passes unnoticed; a broken signal is told, without its text.
+    netB->Arrive(NetEventType::ReliableMessageReceived, ConnectionId(9),
+                 Utf16LE::Encode(" {\"type\":\"JOIN\"}"));
+    netB->Arrive(NetEventType::ReliableMessageReceived, ConnectionId(9),
+                 Utf16LE::Encode("{\"sdp\":\"secret\",\"signal\":\"offerr\"}"));
+    netB->Arrive(NetEventType::ReliableMessageReceived, ConnectionId(9), Utf16LE::Encode("{\"signal\":"));
+    b->Update();
+    EXPECT_EQ(log.Lines(Engine::LogLevel::Warning),
+              (std::vector<std::string>{"[Call] A signal from 9 was dropped: unknown signal.",
+                                        "[Call] A signal from 9 was dropped: not JSON."}));
+    EXPECT_EQ(b->AcceptedConnections(), std::vector{ConnectionId(9)});
 }
 
 TEST_F(Pair, APeerThatLeavesBeforeItIsUpEndsWithoutAnEvent) {
