@@ -22,6 +22,17 @@ struct MediaConfig {
     std::optional<int> IdealWidth;
     std::optional<int> IdealHeight;
     std::optional<int> IdealFrameRate;
+    // What the video encoder aims at, kilobits a second; unset: DefaultVideoBitrateKbps of
+    // the picture sent.
+    std::optional<int> VideoBitrateKbps;
 };
+
+// About 0.08 bits a pixel: 4.4 Mbit/s for a 1920x960 picture at 30 fps, 0.5 Mbit/s for
+// 640x320. Never below 100 kbit/s, where any picture falls apart into blocks.
+constexpr int DefaultVideoBitrateKbps(int width, int height, int frameRate) {
+    const long long bits = static_cast<long long>(width) * height * frameRate * 8 / 100;
+    const long long kbps = bits / 1000;
+    return kbps < 100 ? 100 : (kbps > 100000 ? 100000 : static_cast<int>(kbps));
+}
 
 } // namespace Call

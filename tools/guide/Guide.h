@@ -7,8 +7,12 @@
 //
 // Threads: the thread that calls Update (the program's loop, or a test);
 // owns its call and its signalling network.
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +41,17 @@ struct GuideOptions {
     int frameRate = 30;
     // Tone frequency in hertz.
     double tone = 440;
+    // What the picture's encoder aims at, kilobits a second; unset: the media engine's choice
+    // for the picture's size and rate.
+    std::optional<int> bitrateKbps;
+    // Opens the data channels with every guest it offers to, as a conference that asks for
+    // them does.
+    bool dataChannels = false;
     // Pins ICE to these local addresses (tests: 127.0.0.1).
     std::vector<std::string> iceAddresses;
+    // One line for each guest accepted, what it sends, and its end; called on the thread
+    // that calls Update. None logs nothing.
+    std::function<void(const std::string&)> log;
 };
 
 // The texts the guide sends, as the guests read them.
@@ -65,14 +78,33 @@ public:
 
 private:
     void SendText(Call::ConnectionId id, const std::string& text);
+    void Log(const std::string& line) const;
+    void Greet(Call::ConnectionId id);
+    void Watch(const Call::CallEventArgs& frame);
+    void End(Call::ConnectionId id);
+    void ListenToGuests();
+
+    // What the guide has seen of one guest.
+    struct Guest {
+        std::chrono::steady_clock::time_point since;
+        int width = 0;
+        int height = 0;
+        std::size_t frames = 0;
+    };
 
     GuideOptions options;
+    std::shared_ptr<Call::GstMediaEngine> engine;
     std::shared_ptr<Call::WebsocketNetwork> network;
     std::unique_ptr<Call::ICall> call;
     // The call's events, raised while it is pumped, handled after.
     std::vector<Call::CallEventArgs> happened;
     Engine::Connection subscription;
     std::vector<Call::ConnectionId> guests;
+    std::map<Call::ConnectionId, Guest> seen;
+    // The guests' voices reach one mix, measured over a second at a time.
+    std::chrono::steady_clock::time_point levelSince;
+    double levelPeak = 0;
+    bool hearing = false;
     bool listening = false;
     bool failed = false;
 };

@@ -28,7 +28,8 @@ void Stop(int) {
 const char* UsageText =
     "usage: corvane-guide --signal URL --room NAME [--photon-id ID] [--session-id ID] [--user-id ID]\n"
     "                     [--speaker ID]... [--width N] [--height N] [--fps N] [--tone HZ]\n"
-    "                     [--ice-address IP]...\n";
+    "                     [--bitrate KBIT/S] [--data-channels] [--ice-address IP]...\n"
+    "Logs each guest accepted, what it sends and its end on standard error.\n";
 
 int PositiveInt(const std::string& flag, const std::string& value) {
     auto number = Tools::ParseInt(value, 1, std::numeric_limits<int>::max());
@@ -42,6 +43,10 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
     Tools::Arguments reader(args);
     while (reader.Next()) {
         const std::string& flag = reader.Option();
+        if (flag == "--data-channels") {
+            o.dataChannels = true;
+            continue;
+        }
         const std::string value = reader.Value();
         if (flag == "--signal")
             o.signalingUrl = value;
@@ -61,6 +66,8 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
             o.height = PositiveInt(flag, value);
         else if (flag == "--fps")
             o.frameRate = PositiveInt(flag, value);
+        else if (flag == "--bitrate")
+            o.bitrateKbps = PositiveInt(flag, value);
         else if (flag == "--tone")
             o.tone = std::stod(value);
         else if (flag == "--ice-address")
@@ -105,6 +112,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         options = Parse(args);
+        options.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
     } catch (const std::exception& e) {
         std::cerr << "corvane-guide: " << e.what() << "\n" << UsageText;
         return 2;

@@ -1,4 +1,5 @@
 // The guide streams to a guest with real media through the local signalling server.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -60,6 +61,9 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     options.width = 320;
     options.height = 160;
     options.iceAddresses = {"127.0.0.1"};
+    options.bitrateKbps = 1200;
+    std::vector<std::string> logged;
+    options.log = [&logged](const std::string& line) { logged.push_back(line); };
     Guide::GuideHost guide(options);
     guide.Start();
 
@@ -106,13 +110,23 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     EXPECT_EQ(network->messages[2], Guide::ActiveSpeakersText({"3"}));
     ASSERT_EQ(guide.Guests().size(), 1u);
 
+    const std::string id = guide.Guests()[0].ToString();
+    EXPECT_EQ(logged[0], "streaming 320x160 at 30 fps, 1200 kbit/s, and a 440 Hz tone in room session-9");
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "guest " + id + " accepted"), logged.end());
+
     guide.SendDisconnect("MAX_PARTICIPANTS_REACHED");
     ASSERT_TRUE(pumpUntil([&] { return network->messages.size() == 4; }));
     EXPECT_EQ(network->messages[3], Guide::DisconnectText("MAX_PARTICIPANTS_REACHED"));
     // Nothing it sent asks for a room actor number.
     for (const auto& m : network->messages)
         EXPECT_EQ(m.find("GET_PHOTON_ID"), std::string::npos);
+    // A spectator sends nothing: the guide tells its end, with no picture received.
     guest->Dispose();
+    ASSERT_TRUE(pumpUntil([&] { return guide.Guests().empty(); }));
+    EXPECT_EQ(logged.back().rfind("guest " + id + " ended after ", 0), 0u) << logged.back();
+    EXPECT_TRUE(logged.back().ends_with(" s, 0 video frames received")) << logged.back();
+    for (const auto& line : logged)
+        EXPECT_EQ(line.find("sends video"), std::string::npos) << line;
     server.Stop();
 }
 
