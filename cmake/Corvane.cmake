@@ -91,10 +91,17 @@ function(corvane_interfaces name)
   target_link_libraries(${name} INTERFACE ${ARG_DEPS})
 endfunction()
 
-# corvane_tests(NAME [DEPS targets...]): one GoogleTest program of tests/*.cpp.
+# corvane_tests(NAME [DIR folder] [DEPS targets...] [EXCLUDE regexes...]): one GoogleTest
+# program of the .cpp files below DIR (tests/ unless given), less those EXCLUDE matches.
 function(corvane_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -10,18 +10,18 @@
 // that only measures level, so tests can tell who is heard). Every peer's
 // audio passes its own volume, then one mixer, into the one output; the level
 // is measured on the mix. Decoded video arrives as I420 frames that hold the
-// decoder's buffer itself, at its strides (no copy until the texture).
+// decoder's buffer itself, at its strides (no copy until the texture). A peer
+// that offers again renegotiates without an ICE restart: GStreamer 1.22's
+// webrtcbin cannot restart ICE, so its fresh offer keeps the ICE credentials.
 //
 // Threads: any thread; reports go to the observers from GStreamer's threads.
 // Owned through shared_ptr by the factory that makes its calls; every peer
 // connection keeps its engine alive.
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +82,10 @@ struct AudioDevices {
 // The microphone and output fragments that empty settings become, given what was found.
 std::pair<std::string, std::string> ChooseAudioFragments(const AudioDevices& found);
 
+namespace Gst {
+struct EngineCore;
+}
+
 class GstMediaEngine final : public IMediaEngine, public std::enable_shared_from_this<GstMediaEngine> {
 public:
     // Throws std::runtime_error when GStreamer or one of the elements it needs is missing.
@@ -90,13 +94,13 @@ public:
     std::unique_ptr<IPeerConnection> CreatePeerConnection(const PeerConnectionConfig& config,
                                                           std::shared_ptr<IPeerObserver> observer) override;
     void SetSendMute(bool muted) override;
-    bool IsSendMuted() const override { return muted; }
+    bool IsSendMuted() const override;
     std::string DefaultVideoDevice() const override { return "Test Camera"; }
 
     ~GstMediaEngine() override;
 
     // With the automatic choices made.
-    const GstMediaSettings& Settings() const { return settings; }
+    const GstMediaSettings& Settings() const;
     // What reached the audio output since the last call (the mix of every peer's streams),
     // then starts measuring afresh.
     struct OutputLevel {
@@ -105,24 +109,10 @@ public:
     };
     OutputLevel TakeOutputLevel();
 
-    struct Peer;
-    struct Output;
-    // Called with each mixed output buffer's peak.
-    void ReportPeak(double peak);
-    // The mix every incoming audio stream joins, made on first use; null when it cannot be
-    // built (logged).
-    Output* MixedOutput();
-
 private:
     explicit GstMediaEngine(GstMediaSettings settings);
-    GstMediaSettings settings;
-    mutable std::mutex mutex;
-    std::mutex outputMutex; // not the level's: the output's probe reports under that one
-    std::unique_ptr<Output> output;
-    bool outputFailed = false;
-    std::vector<std::weak_ptr<Peer>> peers;
-    std::atomic<bool> muted{false};
-    OutputLevel level;
+    // The pipelines, the mix and the peers (platform/call/gst/).
+    std::shared_ptr<Gst::EngineCore> core;
 };
 
 } // namespace Call

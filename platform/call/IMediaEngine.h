@@ -48,8 +48,7 @@ class IPeerConnection {
 public:
     virtual ~IPeerConnection() = default;
     // Answered by OnLocalDescription (an offer), then local candidates. Called again
-    // on a connected or failed peer it renegotiates, restarting ICE where the engine can
-    // (GStreamer 1.22's webrtcbin cannot: its fresh offer keeps the ICE credentials).
+    // on a connected or failed peer it renegotiates, restarting ICE where the engine can.
     virtual void CreateOffer() = 0;
     // A remote offer is answered by OnLocalDescription (the answer).
     virtual void SetRemoteDescription(const SessionDescription& description) = 0;

@@ -1,0 +1,90 @@
+#pragma once
+// One peer connection's GStreamer side: its webrtcbin pipeline and what the
+// negotiation learnt (state, media ids, data channels, the orientation
+// extension). Its GStreamer objects are made and torn down on the caller's
+// thread; GStreamer's threads reach it only through weak references, and find
+// it closed once Close has begun.
+#include <atomic>
+#include <gst/sdp/sdp.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/call/IMediaEngine.h"
+#include "platform/call/gst/Handles.h"
+
+namespace Call::Gst {
+
+struct EngineCore;
+
+struct Peer : std::enable_shared_from_this<Peer> {
+    std::weak_ptr<EngineCore> engine;
+    std::shared_ptr<IPeerObserver> observer;
+    MediaConfig media;
+    Element webrtc; // set before any thread but the caller's sees the peer
+
+    std::mutex mutex;
+    Element pipeline; // null once closed
+    bool closed = false;
+    PeerState state = PeerState::New;
+    double volume = 1.0;
+    std::vector<Element> volumes;                // one per incoming audio stream
+    std::vector<Element> mixInputs;              // their inputs of the mix
+    std::map<std::string, DataChannel> channels; // open ones by label
+    std::vector<DataChannel> allChannels;        // every one seen
+    std::map<guint, std::string> mids;
+    // Of the incoming picture, as its sender last said (0 until it does).
+    std::atomic<int> rotation{0};
+    // The orientation extension's id both ends agreed on, 0 for none; and what this end sends.
+    std::atomic<int> orientationId{0};
+    int sendRotation = 0;
+
+    ~Peer();
+
+    // GStreamer's threads hold a peer through a weak reference of their own, freed with
+    // the signal, promise or probe that carries it.
+    using Weak = std::weak_ptr<Peer>;
+    static void FreeWeak(gpointer data, GClosure*) { delete static_cast<Weak*>(data); }
+    static void FreeWeakNotify(gpointer data) { delete static_cast<Weak*>(data); }
+    // The peer behind a weak reference, or null once it is gone or closed.
+    static std::shared_ptr<Peer> Lock(gpointer data);
+    Weak* NewWeak() { return new Weak(weak_from_this()); }
+    template <typename F> void Connect(gpointer instance, const char* signal, F handler) {
+        g_signal_connect_data(instance, signal, G_CALLBACK(handler), NewWeak(), FreeWeak, GConnectFlags(0));
+    }
+
+    void SetState(PeerState next);
+    // Connects webrtcbin's signals of the negotiation, of incoming streams and data channels.
+    void ConnectSignals();
+    // STUN and TURN servers, and the local addresses ICE may gather on (none: every one).
+    void ConfigureIce(const std::vector<IceServer>& servers, const std::vector<std::string>& addresses);
+    // Asks webrtcbin for an offer, then hands it to the observer.
+    void CreateOffer();
+    // Applies a remote description; an offer is answered through the observer.
+    void SetRemoteDescription(const SessionDescription& description);
+    void AddRemoteCandidate(const IceCandidate& candidate);
+    // Opens the two data channels an offerer makes.
+    void OpenDataChannels();
+    bool SendText(std::string_view text, bool reliable);
+    void WatchChannel(GstWebRTCDataChannel* channel);
+
+private:
+    void RememberMids(const GstSDPMessage* sdp);
+    void ChannelOpened(GstWebRTCDataChannel* channel);
+
+    static void OnNegotiationNeeded(GstElement*, gpointer) {}
+    static void OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer data);
+    static void OnConnectionState(GObject* object, GParamSpec*, gpointer data);
+    static void OnDescriptionCreated(GstPromise* promise, gpointer data);
+    static void OnRemoteOfferSet(GstPromise* promise, gpointer data);
+    static void OnChannelOpen(GstWebRTCDataChannel* channel, gpointer data);
+    static void OnChannelText(GstWebRTCDataChannel* channel, gchar* text, gpointer data);
+    static void OnDataChannel(GstElement*, GstWebRTCDataChannel* channel, gpointer data);
+};
+
+// The id a description gives the orientation extension of its video, or 0 without one.
+int OrientationIdOf(const GstSDPMessage* sdp);
+
+} // namespace Call::Gst
