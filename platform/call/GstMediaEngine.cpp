@@ -40,21 +40,6 @@ GstMediaEngine::OutputLevel EngineCore::TakeOutputLevel() {
     return std::exchange(level, GstMediaEngine::OutputLevel{});
 }
 
-std::vector<std::shared_ptr<Peer>> EngineCore::LivePeers() {
-    std::vector<std::shared_ptr<Peer>> live;
-    std::lock_guard lock(mutex);
-    for (auto& weak : peers)
-        if (auto p = weak.lock())
-            live.push_back(std::move(p));
-    return live;
-}
-
-void EngineCore::AddPeer(std::shared_ptr<Peer> peer) {
-    std::lock_guard lock(mutex);
-    std::erase_if(peers, [](auto& weak) { return weak.expired(); });
-    peers.push_back(std::move(peer));
-}
-
 } // namespace Gst
 
 GstMediaEngine::GstMediaEngine(GstMediaSettings settings)
@@ -88,13 +73,7 @@ GstMediaEngine::OutputLevel GstMediaEngine::TakeOutputLevel() {
 
 void GstMediaEngine::SetSendMute(bool value) {
     core->muted = value;
-    for (auto& p : core->LivePeers()) {
-        std::lock_guard lock(p->mutex);
-        if (p->closed || !p->pipeline)
-            continue;
-        if (Gst::Element send{gst_bin_get_by_name(GST_BIN(p->pipeline.get()), "sendvolume")})
-            g_object_set(send.get(), "mute", value ? TRUE : FALSE, nullptr);
-    }
+    core->sendPath->SetMute(value);
 }
 
 std::unique_ptr<IPeerConnection>
@@ -104,34 +83,30 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
     const auto& media = config.Media;
     // Every peer hears the others: the mix is made here rather than on a streaming thread.
     Gst::Output* mix = core->MixedOutput();
-    std::string launch =
-        fmt::format("webrtcbin name=webrtc bundle-policy=max-bundle latency={} ", settings.LatencyMs);
-    if (media.Audio)
-        launch += Gst::AudioSendBranch(settings, media, mix, core->muted.load());
-    if (media.Video)
-        launch += Gst::VideoSendBranch(settings, media);
+    GstElement* pipeline = core->sendPath->Pipeline();
+    if (!pipeline)
+        throw std::runtime_error("The media engine could not start a peer connection.");
     Gst::Error error;
-    // A pipeline comes back even when a link failed: the error decides.
-    Gst::Element pipeline = Gst::Sink(gst_parse_launch(launch.c_str(), Gst::Out(error)));
+    // A bin comes back even when a link failed: the error decides.
+    Gst::Element bin = Gst::Sink(
+        gst_parse_bin_from_description(Gst::PeerBranches(settings, media).c_str(), FALSE, Gst::Out(error)));
     if (error)
         throw std::runtime_error(std::string("The media engine could not build a peer connection: ") +
                                  Gst::MessageOf(error));
-    if (!GST_IS_PIPELINE(pipeline.get())) {
-        // A peer that sends nothing is webrtcbin alone, which comes back bare.
-        Gst::Element bare = std::move(pipeline);
-        pipeline = Gst::Sink(gst_pipeline_new(nullptr));
-        gst_bin_add(GST_BIN(pipeline.get()), bare.get());
-    }
 
     auto peer = std::make_shared<Gst::Peer>();
     peer->engine = core;
     peer->observer = std::move(observer);
     peer->media = media;
-    peer->webrtc.reset(gst_bin_get_by_name(GST_BIN(pipeline.get()), "webrtc"));
-    peer->pipeline = std::move(pipeline);
+    peer->webrtc.reset(gst_bin_get_by_name(GST_BIN(bin.get()), "webrtc"));
+    Gst::Pad audioFeed = media.Audio ? Gst::MakeFeed(bin.get(), "audiofeed", "audio") : nullptr;
+    peer->videoFeed = media.Video ? Gst::MakeFeed(bin.get(), "videofeed", "video") : nullptr;
+    peer->bin = std::move(bin);
     peer->sendRotation = ((settings.VideoRotation % 360) + 360) % 360 / 90 * 90;
-    // The peer's destructor stops what was built of it.
-    if (!peer->webrtc || !Gst::AttachSendProbes(peer, settings))
+    // From here on the peer's destructor takes out what was built of it.
+    peer->parent = Gst::Retain(pipeline);
+    if (!peer->webrtc || (media.Audio && !audioFeed) || (media.Video && !peer->videoFeed) ||
+        !Gst::AttachOrientation(peer))
         throw std::runtime_error("The media engine could not build a peer connection: an element is missing");
 
     // A spectator sends neither sound nor picture, but hears and sees the others.
@@ -148,17 +123,23 @@ GstMediaEngine::CreatePeerConnection(const PeerConnectionConfig& config,
         receiveOnly(Gst::VideoCaps);
 
     peer->ConfigureIce(config.IceServers, settings.IceAddresses);
-    Gst::DropBusMessages(peer->pipeline.get());
     peer->ConnectSignals();
 
-    if (gst_element_set_state(peer->pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The bin plays before a tee feeds it: a tee pushing into a pad not yet active would stop
+    // the branch for every peer.
+    gst_bin_add(GST_BIN(pipeline), peer->bin.get());
+    bool started = gst_element_sync_state_with_parent(peer->bin.get());
+    if (started && media.Audio)
+        started = peer->AddFeed(core->sendPath->AudioTee(settings, media, mix), audioFeed.get());
+    if (started && media.Video)
+        started = peer->AddFeed(core->sendPath->VideoTee(settings, media), peer->videoFeed.get());
+    if (!started) {
         {
             std::lock_guard lock(peer->mutex);
             peer->closed = true;
         }
         throw std::runtime_error("The media engine could not start a peer connection.");
     }
-    core->AddPeer(peer);
     return std::make_unique<Gst::PeerConnection>(shared_from_this(), *core, std::move(peer));
 }
 

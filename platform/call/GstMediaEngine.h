@@ -1,8 +1,16 @@
 #pragma once
-// The real media engine: one GStreamer webrtcbin pipeline per peer connection,
+// The real media engine: one GStreamer webrtcbin per peer connection,
 // standard WebRTC on the wire (bundled SDP offer/answer, Opus and VP8,
 // DTLS-SRTP, trickle ICE), so any standards-following peer that speaks the
 // signalling protocol can be the other end.
+//
+// What it sends is captured, processed and encoded once for all its peers:
+// one microphone with one echo canceller and noise suppressor into one Opus
+// encoder, one camera into one VP8 encoder, each fanned out to every peer,
+// which adds only its payloaders and its transport. The first peer that sends
+// a stream configures it (processing, picture size and rate); the send mute
+// stops the microphone's audio before anything is processed or encoded, and
+// silence goes out as discontinuous transmission.
 //
 // Headless: the microphone and the camera are GStreamer sources and the
 // audio output a sink, each chosen by a setting (by default the system's sound
@@ -56,8 +64,8 @@ struct GstMediaSettings {
     std::string AudioSink;
     // A launch fragment producing raw video (the camera); "videotestsrc is-live=true" by default.
     std::string VideoSource = "videotestsrc is-live=true";
-    // When set, the camera draws each picture with it instead (at the frame rate, on a
-    // streaming thread of each peer that is sent video, so possibly on several at once).
+    // When set, the camera draws each picture with it instead (at the frame rate, on the
+    // camera's streaming thread, once for every peer).
     std::function<void(const VideoCanvas&)> PaintVideo;
     // Clockwise degrees a receiver must turn the camera's picture (a multiple of 90); sent with
     // the picture where the other end takes the orientation extension.

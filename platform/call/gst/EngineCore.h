@@ -1,26 +1,27 @@
 #pragma once
 // The state of a GStreamer media engine that its peers reach: the settings,
-// the one audio output and its level, the send mute and the live peers. The
-// public GstMediaEngine owns it; every peer connection keeps its engine (and
-// so this) alive, and a peer's GStreamer threads reach it only weakly.
+// the one pipeline with what it sends, the one audio output and its level,
+// and the send mute. The public GstMediaEngine owns it; every peer connection
+// keeps its engine (and so this) alive, and a peer's GStreamer threads reach
+// it only weakly.
 //
 // Threads: any thread; each member says what guards it.
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/gst/Output.h"
+#include "platform/call/gst/SendPath.h"
 
 namespace Call::Gst {
-
-struct Peer;
 
 struct EngineCore {
     explicit EngineCore(GstMediaSettings settings) : settings(std::move(settings)) {}
     ~EngineCore() {
-        // Stopped before the members its probe reports into go.
+        // The send path's echo canceller holds the output's probe: the sending side stops
+        // first, then the output, before the members its probe reports into go.
+        sendPath.reset();
         output.reset();
     }
 
@@ -30,19 +31,17 @@ struct EngineCore {
     // Called with each mixed output buffer's peak.
     void ReportPeak(double peak);
     GstMediaEngine::OutputLevel TakeOutputLevel();
-    // The peers not yet gone.
-    std::vector<std::shared_ptr<Peer>> LivePeers();
-    void AddPeer(std::shared_ptr<Peer> peer);
 
     const GstMediaSettings settings; // with the automatic choices made
     std::atomic<bool> muted{false};
+    // The pipeline every peer joins, with the one path that sends to all of them (its own lock).
+    std::unique_ptr<SendPath> sendPath = std::make_unique<SendPath>();
 
 private:
-    std::mutex mutex;       // the level and the peers
+    std::mutex mutex;       // the level
     std::mutex outputMutex; // not the level's: the output's probe reports under that one
     std::unique_ptr<Output> output;
     bool outputFailed = false;
-    std::vector<std::weak_ptr<Peer>> peers;
     GstMediaEngine::OutputLevel level;
 };
 

@@ -222,8 +222,8 @@ bool WireIncomingVideo(const std::shared_ptr<Peer>& self, GstPad* pad, GstElemen
 
 } // namespace
 
-std::string AudioSendBranch(const GstMediaSettings& settings, const MediaConfig& media, const Output* mix,
-                            bool muted) {
+std::string AudioBranch(const GstMediaSettings& settings, const MediaConfig& media, const Output* mix,
+                        bool muted) {
     std::string processing;
     if (media.EchoCancellation.value_or(false) || media.NoiseSuppression.value_or(false)) {
         if (HasElement("webrtcdsp")) {
@@ -239,49 +239,80 @@ std::string AudioSendBranch(const GstMediaSettings& settings, const MediaConfig&
             LogWarning("Echo cancellation and noise suppression are not available; ignored.");
         }
     }
-    return fmt::format("{} ! audioconvert ! audioresample ! {}volume name=sendvolume mute={} ! "
-                       "audioconvert ! opusenc ! rtpopuspay pt=111 ! {} ! webrtc. ",
-                       settings.AudioSource, processing, muted, AudioCaps);
+    // Muted, the microphone's audio stops at the valve: nothing is processed or encoded (its
+    // stream's description still passes, so every peer can be offered it). Silence is sent as
+    // discontinuous transmission: a packet now and then instead of fifty a second.
+    return fmt::format(
+        "{} ! valve name=sendvalve drop={} drop-mode=forward-sticky-events ! audioconvert ! "
+        "audioresample ! {}audioconvert ! opusenc dtx=true ! tee name=tee allow-not-linked=true",
+        settings.AudioSource, muted, processing);
 }
 
-std::string VideoSendBranch(const GstMediaSettings& settings, const MediaConfig& media) {
+std::string VideoBranch(const GstMediaSettings& settings, const MediaConfig& media) {
     const int width = media.IdealWidth.value_or(settings.Width);
     const int height = media.IdealHeight.value_or(settings.Height);
     const int rate = media.IdealFrameRate.value_or(settings.FrameRate);
     // Slower settings of the encoder fall behind real time on this kind of machine.
-    return fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
-                       "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! rtpvp8pay name=videopay "
-                       "pt=96 ! {} ! webrtc. ",
-                       settings.PaintVideo ? "videotestsrc is-live=true pattern=black ! "
-                                             "video/x-raw,format=I420 ! identity name=canvas"
-                                           : settings.VideoSource,
-                       width, height, rate, VideoCaps);
+    return fmt::format(
+        "{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
+        "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! tee name=tee allow-not-linked=true",
+        settings.PaintVideo ? "videotestsrc is-live=true pattern=black ! "
+                              "video/x-raw,format=I420 ! identity name=canvas"
+                            : settings.VideoSource,
+        width, height, rate);
 }
 
-bool AttachSendProbes(const std::shared_ptr<Peer>& peer, const GstMediaSettings& settings) {
-    GstElement* pipeline = peer->pipeline.get();
-    if (peer->media.Video && settings.PaintVideo) {
-        Element canvas = Named(pipeline, "canvas");
-        Pad out(canvas ? gst_element_get_static_pad(canvas.get(), "src") : nullptr);
-        if (!out)
-            return false;
-        gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_BUFFER, OnCanvas, new Painter(settings.PaintVideo),
-                          FreePainter);
-    }
-    if (peer->media.Video && peer->sendRotation != 0) {
-        // Nothing is sent for an upright picture: without the extension a receiver takes it so.
-        Element pay = Named(pipeline, "videopay");
-        Pad out(pay ? gst_element_get_static_pad(pay.get(), "src") : nullptr);
-        if (!out)
-            return false;
-        gst_pad_add_probe(out.get(),
-                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                          OnOutgoingVideo, peer->NewWeak(), Peer::FreeWeakNotify);
-    }
+bool AttachCanvas(GstElement* branch, const std::function<void(const VideoCanvas&)>& paint) {
+    Element canvas = Named(branch, "canvas");
+    Pad out(canvas ? gst_element_get_static_pad(canvas.get(), "src") : nullptr);
+    if (!out)
+        return false;
+    gst_pad_add_probe(out.get(), GST_PAD_PROBE_TYPE_BUFFER, OnCanvas, new Painter(paint), FreePainter);
     return true;
 }
 
-// An incoming stream: its decoder and output, built here on the streaming thread.
+std::string PeerBranches(const GstMediaSettings& settings, const MediaConfig& media) {
+    // A feed drops its oldest data rather than hold up the tee: webrtcbin holds what it is
+    // given until the peer has negotiated, and the other peers must not wait for that.
+    constexpr const char* feed =
+        "leaky=downstream max-size-buffers=0 max-size-bytes=0 max-size-time=250000000";
+    std::string launch =
+        fmt::format("webrtcbin name=webrtc bundle-policy=max-bundle latency={} ", settings.LatencyMs);
+    if (media.Audio)
+        launch += fmt::format("queue name=audiofeed {} ! rtpopuspay pt=111 dtx=true ! {} ! webrtc. ", feed,
+                              AudioCaps);
+    if (media.Video)
+        launch += fmt::format("queue name=videofeed {} ! rtpvp8pay name=videopay pt=96 ! {} ! webrtc. ", feed,
+                              VideoCaps);
+    return launch;
+}
+
+Pad MakeFeed(GstElement* bin, const char* queue, const char* name) {
+    Element element = Named(bin, queue);
+    Pad target(element ? gst_element_get_static_pad(element.get(), "sink") : nullptr);
+    if (!target)
+        return nullptr;
+    GstPad* ghost = gst_ghost_pad_new(name, target.get());
+    if (!ghost || !gst_element_add_pad(bin, ghost)) // takes the ghost's floating reference
+        return nullptr;
+    return Retain(ghost);
+}
+
+bool AttachOrientation(const std::shared_ptr<Peer>& peer) {
+    // Nothing is sent for an upright picture: without the extension a receiver takes it so.
+    if (!peer->media.Video || peer->sendRotation == 0)
+        return true;
+    Element pay = Named(peer->bin.get(), "videopay");
+    Pad out(pay ? gst_element_get_static_pad(pay.get(), "src") : nullptr);
+    if (!out)
+        return false;
+    gst_pad_add_probe(out.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      OnOutgoingVideo, peer->NewWeak(), Peer::FreeWeakNotify);
+    return true;
+}
+
+// An incoming stream: its decoder and output, built here on the streaming thread into the
+// peer's bin.
 void OnIncomingPad(GstElement*, GstPad* pad, gpointer data) {
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
         return; // request sink pads are reported too
@@ -321,15 +352,15 @@ void OnIncomingPad(GstElement*, GstPad* pad, gpointer data) {
     }
     if (!(audio ? WireIncomingAudio(self, bin.get(), mix) : WireIncomingVideo(self, pad, bin.get())))
         return;
-    Element pipeline;
+    Element into;
     {
         std::lock_guard lock(self->mutex);
-        if (!self->closed && self->pipeline)
-            pipeline = Retain(self->pipeline.get());
+        if (!self->closed && self->bin)
+            into = Retain(self->bin.get());
     }
-    if (!pipeline)
+    if (!into)
         return; // closed meanwhile; its inputs of the mix were ended with the peer
-    gst_bin_add(GST_BIN(pipeline.get()), bin.get());
+    gst_bin_add(GST_BIN(into.get()), bin.get());
     gst_element_sync_state_with_parent(bin.get());
     Pad sink(gst_element_get_static_pad(bin.get(), "sink"));
     if (!sink || gst_pad_link(pad, sink.get()) != GST_PAD_LINK_OK)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
+#include <gst/video/video.h>
 #include <nice/agent.h>
 #include <utility>
 
@@ -62,9 +63,57 @@ int OrientationIdOf(const GstSDPMessage* sdp) {
 }
 
 Peer::~Peer() {
-    // Only a peer that never started gets here with its pipeline: Close takes it otherwise.
-    if (pipeline)
-        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    // Only a peer that never started gets here with its bin: Close takes it otherwise.
+    if (bin)
+        Detach(parent.get(), std::move(bin), std::move(feeds));
+}
+
+void Peer::Detach(GstElement* parent, Element bin, std::vector<Feed> feeds) {
+    for (auto& feed : feeds) {
+        if (Pad into{gst_pad_get_peer(feed.out.get())})
+            gst_pad_unlink(feed.out.get(), into.get());
+        if (Element branch{gst_pad_get_parent_element(feed.out.get())})
+            gst_element_remove_pad(branch.get(), feed.out.get());
+        gst_element_release_request_pad(feed.tee.get(), feed.pad.get());
+    }
+    // Stopping joins the bin's streaming threads.
+    gst_element_set_state(bin.get(), GST_STATE_NULL);
+    if (parent)
+        gst_bin_remove(GST_BIN(parent), bin.get());
+}
+
+bool Peer::AddFeed(GstElement* tee, GstPad* into) {
+    Feed feed{Retain(tee), Pad(gst_element_request_pad_simple(tee, "src_%u")), nullptr};
+    // The tee sits in its branch's bin: its pad reaches the peer's bin through a ghost.
+    Element branch(feed.pad ? GST_ELEMENT(gst_element_get_parent(tee)) : nullptr);
+    if (GstPad* ghost = branch ? gst_ghost_pad_new(nullptr, feed.pad.get()) : nullptr) {
+        feed.out = Retain(ghost);
+        if (!gst_element_add_pad(branch.get(), ghost)) // takes the ghost's floating reference
+            feed.out.reset();
+    }
+    if (!feed.out || gst_pad_link(feed.out.get(), into) != GST_PAD_LINK_OK) {
+        LogWarning("The media engine could not feed a peer connection.");
+        if (feed.out && branch)
+            gst_element_remove_pad(branch.get(), feed.out.get());
+        if (feed.pad)
+            gst_element_release_request_pad(tee, feed.pad.get());
+        return false;
+    }
+    std::lock_guard lock(mutex);
+    feeds.push_back(std::move(feed));
+    return true;
+}
+
+void Peer::RequestKeyFrame() {
+    Pad feed;
+    {
+        std::lock_guard lock(mutex);
+        feed = Retain(videoFeed.get());
+    }
+    // Upstream through the camera's tee to its encoder.
+    if (feed)
+        gst_pad_push_event(feed.get(),
+                           gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
 }
 
 std::shared_ptr<Peer> Peer::Lock(gpointer data) {
@@ -153,6 +202,9 @@ void Peer::OnConnectionState(GObject* object, GParamSpec*, gpointer data) {
         self->SetState(PeerState::Connecting);
         break;
     case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED:
+        // The shared camera's encoder is in the middle of its stream: without a key frame this
+        // peer would see nothing until the next one comes by itself.
+        self->RequestKeyFrame();
         self->SetState(PeerState::Connected);
         break;
     case GST_WEBRTC_PEER_CONNECTION_STATE_FAILED:

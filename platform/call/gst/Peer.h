@@ -1,9 +1,10 @@
 #pragma once
-// One peer connection's GStreamer side: its webrtcbin pipeline and what the
-// negotiation learnt (state, media ids, data channels, the orientation
-// extension). Its GStreamer objects are made and torn down on the caller's
-// thread; GStreamer's threads reach it only through weak references, and find
-// it closed once Close has begun.
+// One peer connection's GStreamer side: its bin in the engine's pipeline (its
+// webrtcbin, the payloaders the engine's encoded streams feed, and what it
+// receives) and what the negotiation learnt (state, media ids, data channels,
+// the orientation extension). Its GStreamer objects are made and torn down on
+// the caller's thread; GStreamer's threads reach it only through weak
+// references, and find it closed once Close has begun.
 #include <atomic>
 #include <gst/sdp/sdp.h>
 #include <map>
@@ -25,8 +26,19 @@ struct Peer : std::enable_shared_from_this<Peer> {
     MediaConfig media;
     Element webrtc; // set before any thread but the caller's sees the peer
 
+    // A tee of the engine's send path, its pad that feeds this peer, and that pad's ghost on
+    // the tee's branch, which links to the peer's bin.
+    struct Feed {
+        Element tee;
+        Pad pad;
+        Pad out;
+    };
+
     std::mutex mutex;
-    Element pipeline; // null once closed
+    Element parent; // the engine's pipeline
+    Element bin;    // in it; null once closed
+    std::vector<Feed> feeds;
+    Pad videoFeed; // the bin's pad the camera's tee feeds, if any
     bool closed = false;
     PeerState state = PeerState::New;
     double volume = 1.0;
@@ -42,6 +54,10 @@ struct Peer : std::enable_shared_from_this<Peer> {
     int sendRotation = 0;
 
     ~Peer();
+    // Takes the bin out of the engine's pipeline: its feeds first, so no tee waits on it.
+    static void Detach(GstElement* parent, Element bin, std::vector<Feed> feeds);
+    // Links a tee of the engine's send path to a pad of the bin. False when it cannot (logged).
+    bool AddFeed(GstElement* tee, GstPad* into);
 
     // GStreamer's threads hold a peer through a weak reference of their own, freed with
     // the signal, promise or probe that carries it.
@@ -72,6 +88,8 @@ struct Peer : std::enable_shared_from_this<Peer> {
 
 private:
     void RememberMids(const GstSDPMessage* sdp);
+    // A picture a new receiver can start from, asked of the shared camera's encoder.
+    void RequestKeyFrame();
     void ChannelOpened(GstWebRTCDataChannel* channel);
 
     static void OnNegotiationNeeded(GstElement*, gpointer) {}

@@ -62,7 +62,8 @@ void PeerConnection::SetVolume(double volume) {
 }
 
 void PeerConnection::Close() {
-    Element pipeline;
+    Element bin;
+    std::vector<Peer::Feed> feeds;
     std::vector<Element> volumes;
     std::vector<Element> mixInputs;
     std::vector<DataChannel> channels;
@@ -71,7 +72,9 @@ void PeerConnection::Close() {
         if (peer->closed)
             return;
         peer->closed = true;
-        pipeline = std::move(peer->pipeline);
+        bin = std::move(peer->bin);
+        feeds = std::move(peer->feeds);
+        peer->videoFeed.reset();
         volumes = std::move(peer->volumes);
         mixInputs = std::move(peer->mixInputs);
         channels = std::move(peer->allChannels);
@@ -81,7 +84,7 @@ void PeerConnection::Close() {
         gst_webrtc_data_channel_close(channel.get());
     channels.clear();
     // Not under the lock: stopping joins the streaming threads, which may be waiting for it.
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    Peer::Detach(peer->parent.get(), std::move(bin), std::move(feeds));
     volumes.clear();
     // The peer's streaming threads have stopped: nothing pushes into its inputs any more.
     for (auto& input : mixInputs) {
@@ -90,7 +93,6 @@ void PeerConnection::Close() {
     }
     mixInputs.clear();
     peer->webrtc.reset();
-    pipeline.reset();
     peer->observer->OnStateChanged(PeerState::Closed);
 }
 

@@ -1,8 +1,11 @@
 // Calls with the real media engine, over ICE and DTLS on 127.0.0.1, signalling through the
 // local server. Real sockets and codecs run, so these poll the real clock, generously
 // bounded; the logic of the calls is tested on the loopback engine.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/call/CallFactory.h"
@@ -60,9 +63,12 @@ struct GstCall : ::testing::Test {
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            for (auto& m : members)
+            for (auto& m : members) {
                 if (m->call)
                     m->call->Update();
+                if (!keepFrames) // each holds its decoder's buffer
+                    std::erase_if(m->events, [](auto& e) { return e.Type == CallEventType::FrameUpdate; });
+            }
             std::this_thread::yield();
         }
         return true;
@@ -102,6 +108,8 @@ struct GstCall : ::testing::Test {
 
     Server server;
     std::vector<std::unique_ptr<Member>> members;
+    // Whether the members' frames are kept for the test to read.
+    bool keepFrames = true;
 };
 
 MediaConfig WithData() {
@@ -225,6 +233,20 @@ TEST_F(GstCall, APeerIsHeardAtFullVolumeButNotAtZeroNorWhenItMutes) {
     EXPECT_TRUE(OutputUntil(a, silent));
 }
 
+TEST_F(GstCall, ASpeakerMutedBeforeItsPeersCameIsOfferedSoundAndHeardOnceItUnmutes) {
+    auto speaker = LoopbackSettings();
+    speaker.AudioSource = "audiotestsrc is-live=true wave=sine volume=0.5";
+    MediaConfig audioOnly;
+    audioOnly.Video = false;
+    auto& a = Join("tour", audioOnly, speaker);
+    a.call->SetMute(true);
+    auto& b = Join("tour", audioOnly);
+    ASSERT_TRUE(PumpUntil([&] { return a.Accepted().size() == 1 && b.Accepted().size() == 1; }));
+    EXPECT_TRUE(OutputUntil(b, [](double peak) { return peak < 0.01; }));
+    a.call->SetMute(false);
+    EXPECT_TRUE(OutputUntil(b, [](double peak) { return peak > 0.1; }));
+}
+
 TEST_F(GstCall, ASpeakerWithEchoCancellationIsHeardWithoutAnEngineError) {
     Testing::LogCapture logs;
     auto speaker = LoopbackSettings();
@@ -269,6 +291,60 @@ TEST_F(GstCall, ASpeakerWhoLeavesDoesNotStopTheMixForTheOthers) {
     c.call->Dispose();
     ASSERT_TRUE(PumpUntil([&] { return listener.Count(CallEventType::CallEnded) == 1; }));
     EXPECT_TRUE(OutputUntil(listener, heard));
+}
+
+TEST_F(GstCall, ThreeGuestsWithEchoCancellationAndTheGuideHearAndSeeEachOtherThroughOneSendPathEach) {
+    Testing::LogCapture logs;
+    // Each member speaks a tone of its own; the guests cancel their echo, as in a session.
+    auto speaking = [](int frequency) {
+        auto settings = LoopbackSettings();
+        settings.AudioSource =
+            "audiotestsrc is-live=true wave=sine volume=0.5 freq=" + std::to_string(frequency);
+        return settings;
+    };
+    MediaConfig guest;
+    guest.EchoCancellation = true;
+    std::vector<Member*> everyone{&Join("tour", MediaConfig{}, speaking(440))};
+    for (int i = 0; i < 3; ++i)
+        everyone.push_back(&Join("tour", guest, speaking(550 + 110 * i)));
+    const std::vector<Member*> guests(everyone.begin() + 1, everyone.end());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(everyone.begin(), everyone.end(),
+                               [](Member* m) { return m->Accepted().size() == 3; });
+        },
+        std::chrono::seconds(40)));
+
+    // Every peer's picture arrives, from a camera encoded once for all of them: the ones who
+    // joined after it started are given a picture they can start from.
+    auto seesEveryOther = [](Member* m) {
+        std::set<ConnectionId> from;
+        for (auto& e : m->events)
+            if (e.Type == CallEventType::FrameUpdate && !e.IsLocalFrame)
+                from.insert(e.ConnectionId);
+        return from.size() == 3;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return std::all_of(everyone.begin(), everyone.end(), seesEveryOther); }));
+
+    // One speaks at a time, so what a guest hears is that one's voice.
+    auto heard = [](double peak) { return peak > 0.1; };
+    auto silent = [](double peak) { return peak < 0.01; };
+    keepFrames = false;
+    for (std::size_t s = 0; s < everyone.size(); ++s) {
+        for (Member* m : everyone)
+            m->call->SetMute(true);
+        for (Member* listener : guests)
+            ASSERT_TRUE(OutputUntil(*listener, silent));
+        everyone[s]->call->SetMute(false);
+        for (std::size_t g = 0; g < guests.size(); ++g) {
+            if (guests[g] == everyone[s])
+                continue;
+            EXPECT_TRUE(OutputUntil(*guests[g], heard)) << "guest " << g << " does not hear member " << s;
+        }
+    }
+    EXPECT_FALSE(logs.Contains("reported an error")) << logs.Joined();
+    EXPECT_FALSE(logs.Contains("could not start")) << logs.Joined();
+    EXPECT_FALSE(logs.Contains("Echo cancellation needs")) << logs.Joined();
 }
 
 TEST(GstAudioDevices, EmptySettingsBecomeTheSystemsDevicesOrTheSilentSourceAndTheLevelSink) {
