@@ -1,10 +1,12 @@
 // The guide's stream received by one call: frames reaching the texture against the frames
 // the sender produced, main-thread time for the hand-over and upload of a frame against a
-// plain memcpy of the same bytes, and the CPU the received stream costs.
+// plain memcpy of the same bytes, and the CPU the received stream costs. Then what the guide
+// costs for each guest it streams to, against its cost for one.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -177,6 +179,137 @@ void BM_GuideStreamReceived(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuideStreamReceived)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The guide's resident memory, MiB.
+double ResidentMiBOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// What the guide program costs with 1, 2, 5 and 10 spectator guests here, each over ICE on
+// 127.0.0.1 with an engine of its own, measured for five seconds once every guest has a
+// picture. The run with one guest is the baseline: each further run also reports what every
+// guest beyond the first added to the guide's CPU and memory.
+void BM_GuideCostPerGuest(benchmark::State& state) {
+    static double baselineCores = 0, baselineMiB = 0;
+    const int guests = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        SignalServer::Server server;
+        server.Start();
+        const std::string url = server.Url();
+        std::vector<std::string> args{CORVANE_GUIDE_PROGRAM,
+                                      "--signal",
+                                      url,
+                                      "--room",
+                                      "cost",
+                                      "--ice-address",
+                                      "127.0.0.1",
+                                      "--width",
+                                      std::to_string(Width),
+                                      "--height",
+                                      std::to_string(Height),
+                                      "--fps",
+                                      std::to_string(FrameRate)};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t guide = 0;
+        if (posix_spawn(&guide, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("corvane-guide did not start");
+            return;
+        }
+        struct Guest {
+            std::unique_ptr<Call::ICall> call;
+            Engine::Connection subscription;
+            std::size_t frames = 0;
+        };
+        std::vector<std::unique_ptr<Guest>> members;
+        Call::GstMediaSettings settings;
+        settings.AudioSource = Call::GstMediaSettings::SilentMicrophone;
+        settings.AudioSink = Call::GstMediaSettings::LevelOnlyOutput;
+        settings.IceAddresses = {"127.0.0.1"};
+        Call::MediaConfig spectator;
+        spectator.Audio = false;
+        spectator.Video = false;
+        // One engine frame for every guest: a wake-up (a frame) or the next tick at 72 Hz.
+        Testing::FrameDriver driver;
+        auto runner = driver.runtime().Runner();
+        const auto started = std::chrono::steady_clock::now();
+        auto pump = [&] {
+            runner->WaitForWork(std::chrono::steady_clock::now() + std::chrono::microseconds(13889));
+            for (auto& g : members)
+                g->call->Update();
+        };
+        while (server.Listeners("cost").empty() &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            pump();
+        for (int i = 0; i < guests; ++i) {
+            auto engine = Call::GstMediaEngine::Create(settings);
+            Call::CallFactory factory([engine] { return engine; });
+            factory.Initialize({}, {});
+            auto& g = *members.emplace_back(std::make_unique<Guest>());
+            g.call =
+                factory.CreateCall({url, true, {}, true, 2}, std::make_shared<Call::WebsocketNetwork>(url));
+            g.call->Configure(spectator);
+            g.subscription = g.call->CallEvent.Subscribe([&g](const Call::CallEventArgs& e) {
+                g.frames += e.Type == Call::CallEventType::FrameUpdate && !e.IsLocalFrame;
+            });
+            g.call->Listen("cost");
+        }
+        auto everyoneSees = [&] {
+            for (auto& g : members)
+                if (g->frames == 0)
+                    return false;
+            return true;
+        };
+        while (!everyoneSees() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            pump();
+        if (!everyoneSees()) {
+            state.SkipWithError("not every guest received the guide's picture");
+        } else {
+            const auto settle = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - settle < std::chrono::seconds(1))
+                pump();
+            const auto start = std::chrono::steady_clock::now();
+            const double guideStart = CpuSecondsOf(guide);
+            while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+                pump();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double cores = (CpuSecondsOf(guide) - guideStart) / wall;
+            const double mib = ResidentMiBOf(guide);
+            state.counters["guide_cpu_cores"] = cores;
+            state.counters["guide_rss_mib"] = mib;
+            if (guests == 1) {
+                baselineCores = cores;
+                baselineMiB = mib;
+            } else if (baselineCores > 0) {
+                state.counters["added_cpu_cores_per_guest"] = (cores - baselineCores) / (guests - 1);
+                state.counters["added_mib_per_guest"] = (mib - baselineMiB) / (guests - 1);
+            }
+        }
+        for (auto& g : members)
+            g->call->Dispose();
+        members.clear();
+        kill(guide, SIGTERM);
+        int status = 0;
+        waitpid(guide, &status, 0);
+        server.Stop();
+    }
+}
+BENCHMARK(BM_GuideCostPerGuest)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 
