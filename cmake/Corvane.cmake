@@ -11,6 +11,14 @@ set(CORVANE_WARNINGS -Wall -Wextra)
 if(CORVANE_WERROR)
   list(APPEND CORVANE_WARNINGS -Werror)
 endif()
+# Debug information of the sanitizer builds is most of their size (a test program
+# links Boost.Asio, GStreamer and the whole tree: 300-700 MB each, about 12 GB a
+# build folder); compressed sections keep it a fraction of that, and gdb, the
+# sanitizers' symbolizer and addr2line read them as they are.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT CORVANE_FUZZ)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
 if(CORVANE_SANITIZE AND CORVANE_TSAN)
   message(FATAL_ERROR "CORVANE_TSAN builds without AddressSanitizer: configure it in a folder of its own.")
 endif()
@@ -28,6 +36,11 @@ if(CORVANE_FUZZ)
 elseif(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The undefined-behaviour checks keep a source location per check site, a pointer
+  # each: position-independent, every one of them is a dynamic relocation (a third
+  # of a test program's size). Fixed addresses resolve them at link time.
+  add_compile_options(-fno-pie)
+  add_link_options(-no-pie)
 endif()
 if(CORVANE_TSAN)
   # -Wno-tsan: Boost.Asio's handler fences (atomic_thread_fence) are not modelled by
