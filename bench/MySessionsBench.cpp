@@ -1,8 +1,11 @@
 // The my-sessions load on the real frame loop (real clock, the program's frame
 // target) against the local tour-database server on 127.0.0.1, which answers
-// every request 50 ms late: the time from the first request (the connection
-// check) to the last card, against the critical path measured in the same
-// iteration, the same requests sent one after another and awaited at once.
+// every request 50 ms late. The load, from the connection check's answer to the
+// last card, is set against its critical path measured in the same iteration:
+// the reads that wait for one another (reservations, then their sessions,
+// then the sessions' tours) sent one after another and awaited at once, three
+// round trips; the other reads need only what is known at start-up. The whole
+// screen, from the check's request on, is set against the check and that chain.
 // BENCH_LOG=1 in the environment shows the application's log lines.
 #include <benchmark/benchmark.h>
 
@@ -79,6 +82,25 @@ public:
     BenchAppService() : BaseService("BenchAppService") {}
 };
 
+// The program's connection check, noting when its answer came: the load of the
+// sessions starts then.
+class TimedConnectivity final : public Framework::BaseDataProvider,
+                                public Corvane::IConnectivityCheckProvider {
+public:
+    explicit TimedConnectivity(Corvane::ConnectivityCheckProviderProfile profile)
+        : BaseDataProvider("TimedConnectivity"), check(std::move(profile)) {}
+    Engine::Task<bool> IsConnectedToInternetAsync() override {
+        auto checking = check.IsConnectedToInternetAsync();
+        const bool connected = co_await std::move(checking);
+        answered = Clock::now();
+        co_return connected;
+    }
+    std::optional<Clock::time_point> answered;
+
+private:
+    Corvane::ConnectivityCheckProvider check;
+};
+
 // Passes the list on to the screen's list view and notes when the full list
 // arrived: the cards exist when the bind returns.
 class TimedListView final
@@ -136,9 +158,10 @@ void ResetSingletons() {
 }
 
 struct LoadRun {
-    double seconds = 0;
+    double seconds = 0;       // from the check's answer to the last card
+    double screenSeconds = 0; // from the first request (the check) to the last card
     std::int64_t frames = 0;
-    std::vector<std::string> targets; // the requests the load sent, in order
+    std::vector<std::string> targets; // the requests the screen sent, in arrival order
 };
 
 // One load of the screen, from its first frame to the bind of the last card.
@@ -152,7 +175,7 @@ LoadRun LoadScreen(Testing::TourDatabaseServer& server, double frameRate) {
         auto* app = registry.RegisterService<BenchAppService>();
         Corvane::ConnectivityCheckProviderProfile check;
         check.testURL = server.Origin() + "/join";
-        registry.RegisterDataProvider<Corvane::ConnectivityCheckProvider>(app, check);
+        auto* connectivity = registry.RegisterDataProvider<TimedConnectivity>(app, check);
 
         Engine::RuntimeOptions options;
         options.manualClock = false;
@@ -172,8 +195,10 @@ LoadRun LoadScreen(Testing::TourDatabaseServer& server, double frameRate) {
         });
         const auto started = Clock::now();
         run.frames = runtime.Run(-1, 10.0);
-        if (timed->lastCard)
-            run.seconds = std::chrono::duration<double>(*timed->lastCard - started).count();
+        if (timed->lastCard && connectivity->answered) {
+            run.seconds = std::chrono::duration<double>(*timed->lastCard - *connectivity->answered).count();
+            run.screenSeconds = std::chrono::duration<double>(*timed->lastCard - started).count();
+        }
     }
     Engine::Application::ResetForTests();
     ResetSingletons();
@@ -182,9 +207,23 @@ LoadRun LoadScreen(Testing::TourDatabaseServer& server, double frameRate) {
     return run;
 }
 
-// The critical path: the same requests, each sent as soon as the one before
-// it has answered, from a thread without a frame loop.
-double CriticalPath(Testing::TourDatabaseServer& server, const std::vector<std::string>& targets) {
+// The requests the screen sent to these paths, in the order given (each path
+// once: the first such request).
+std::vector<std::string> Chain(const std::vector<std::string>& targets,
+                               const std::vector<std::string>& paths) {
+    std::vector<std::string> chain;
+    for (const auto& path : paths)
+        for (const auto& target : targets)
+            if (target.starts_with(path)) {
+                chain.push_back(target);
+                break;
+            }
+    return chain;
+}
+
+// Requests that wait for one another: each sent as soon as the one before it
+// has answered, from a thread without a frame loop.
+double SerialRequests(Testing::TourDatabaseServer& server, const std::vector<std::string>& targets) {
     double seconds = 0;
     std::thread sender([&] {
         auto& client = Net::HttpClient::Default();
@@ -220,25 +259,39 @@ void BM_MySessionsLoad(benchmark::State& state) {
     settings.applicationId = "bench-app";
     settings.restApiKey = "bench-key";
     Corvane::Core::Data::KnackSettings::SetCurrent(settings);
+    const std::string records = "/v1/objects/";
+    // Reservations, their sessions, the sessions' tours.
+    const std::vector<std::string> chainPaths = {records + "object_8/records", records + "object_3/records",
+                                                 records + "object_2/records"};
     double load = 0;
     double critical = 0;
+    double screen = 0;
+    double screenCritical = 0;
     double frames = 0;
     std::size_t requests = 0;
     for (auto _ : state) {
         LoadRun run = LoadScreen(server, static_cast<double>(state.range(0)));
-        if (run.seconds <= 0) {
+        const auto chain = Chain(run.targets, chainPaths);
+        if (run.seconds <= 0 || chain.size() != chainPaths.size()) {
             state.SkipWithError("the load did not reach its last card");
             break;
         }
         state.SetIterationTime(run.seconds);
         load += run.seconds;
-        critical += CriticalPath(server, run.targets);
+        screen += run.screenSeconds;
+        const double chainSeconds = SerialRequests(server, chain);
+        critical += chainSeconds;
+        screenCritical += chainSeconds + SerialRequests(server, Chain(run.targets, {"/join"}));
         frames += static_cast<double>(run.frames);
         requests = run.targets.size();
     }
     const double n = static_cast<double>(state.iterations());
+    // The goal: ratio at most 1.1.
     state.counters["critical_ms"] = critical * 1e3 / n;
     state.counters["ratio"] = critical > 0 ? load / critical : 0;
+    state.counters["screen_ms"] = screen * 1e3 / n;
+    state.counters["screen_critical_ms"] = screenCritical * 1e3 / n;
+    state.counters["screen_ratio"] = screenCritical > 0 ? screen / screenCritical : 0;
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["frames"] = frames / n;
     Corvane::Core::Data::KnackSettings::SetCurrent(saved);

@@ -3,6 +3,7 @@
 // reservations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,6 +103,21 @@ protected:
     }
 
     void Load(bool clearCache) { Await(controller->UpdateSessionsAsync(clearCache)); }
+
+    // Reads sent together reach the server in any order: the first requests are
+    // compared as a set, the ones that waited for them in order.
+    void ExpectRequests(std::vector<std::string> together, const std::vector<std::string>& then) const {
+        auto paths = Paths();
+        ASSERT_EQ(paths.size(), together.size() + then.size()) << ::testing::PrintToString(paths);
+        std::vector<std::string> first(paths.begin(), paths.begin() + static_cast<long>(together.size()));
+        std::sort(first.begin(), first.end());
+        std::sort(together.begin(), together.end());
+        EXPECT_EQ(first, together);
+        EXPECT_EQ(std::vector<std::string>(paths.begin() + static_cast<long>(together.size()), paths.end()),
+                  then);
+    }
+
+    static std::string Get(const char* path) { return "GET " + std::string(path); }
 };
 
 } // namespace
@@ -110,11 +126,14 @@ TEST_F(BrowserControllerTest, FullLoadJoinsSessionsToToursConfigurationsAndProvi
     SeedDatabase();
     Load(true);
 
-    EXPECT_EQ(Paths(), (std::vector<std::string>{
-                           "GET " + std::string(ConfigsPath), "GET " + std::string(ProvidersPath),
-                           "GET " + std::string(VisitorsPath), "GET " + std::string(AssignmentsPath),
-                           "GET " + std::string(SessionsPath), "GET " + std::string(ToursPath)}));
-    EXPECT_EQ(server.Requests()[2].filters, json::parse(R"([{"field":"field_72","value":"dev-1"}])"));
+    // Only the sessions wait for the reservations, and the tours for the sessions.
+    ExpectRequests({Get(ConfigsPath), Get(ProvidersPath), Get(VisitorsPath), Get(AssignmentsPath)},
+                   {Get(SessionsPath), Get(ToursPath)});
+    for (const auto& request : server.Requests()) {
+        if (request.path == VisitorsPath) {
+            EXPECT_EQ(request.filters, json::parse(R"([{"field":"field_72","value":"dev-1"}])"));
+        }
+    }
 
     // Listed once each however many reservations point at them; equal start
     // times keep the order the database returned them in.
@@ -159,6 +178,42 @@ TEST_F(BrowserControllerTest, FullLoadJoinsSessionsToToursConfigurationsAndProvi
     EXPECT_EQ(cache.getTourConfigByID(std::nullopt), nullptr);
 }
 
+TEST_F(BrowserControllerTest, ReadsSentTogetherWriteTheirLinesInTheOrderOfAReadAfterAnother) {
+    SeedDatabase();
+    // Each read logs the picture address its rows carry; the configurations and
+    // the providers answer last, after the sessions and the tours.
+    const auto withPicture = [](json row, const std::string& name) {
+        row["field_287"] = {{"url", name}};
+        return row;
+    };
+    server.Script("GET", ConfigsPath, 200,
+                  json{{"records", {withPicture(server.Records("object_19")[0], "configs")}}}.dump(), 300);
+    server.Script("GET", ProvidersPath, 200,
+                  json{{"records", {withPicture(server.Records("object_1")[0], "providers")}}}.dump(), 150);
+    const std::pair<const char*, const char*> objects[] = {{"object_7", "visitor"},
+                                                           {"object_8", "assignments"},
+                                                           {"object_3", "sessions"},
+                                                           {"object_2", "tours"}};
+    for (const auto& [object, name] : objects) {
+        auto rows = server.Records(object);
+        for (auto& row : rows)
+            row = withPicture(row, name);
+        server.Script("GET", "/v1/objects/" + std::string(object) + "/records", 200,
+                      json{{"records", rows}}.dump());
+    }
+    // The scripts answer every row, filtered or not: the load still lists sessions.
+    Load(true);
+    ASSERT_FALSE(controller->ReservedTours().empty());
+
+    std::vector<std::string> pictures;
+    for (const auto& line : logs.Lines(Engine::LogLevel::Info))
+        if (line.starts_with(" checkValidField url "))
+            pictures.push_back(line.substr(std::string_view(" checkValidField url ").size()));
+    pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"configs", "providers", "visitor", "assignments",
+                                                  "sessions", "tours"}));
+}
+
 TEST_F(BrowserControllerTest, CachedPathMakesNoRequestAndKeepsTheCacheWhileAReloadFetchesAgain) {
     SeedDatabase();
     Load(true);
@@ -177,11 +232,9 @@ TEST_F(BrowserControllerTest, CachedPathMakesNoRequestAndKeepsTheCacheWhileARelo
     EXPECT_EQ(list->binds.back(), expected);
 
     Load(true);
-    EXPECT_EQ(Paths(),
-              (std::vector<std::string>{"GET " + std::string(ConfigsPath), "GET " + std::string(VisitorsPath),
-                                        "GET " + std::string(AssignmentsPath),
-                                        "GET " + std::string(SessionsPath), "GET " + std::string(ToursPath)}))
-        << "providers are fetched once per cache";
+    SCOPED_TRACE("providers are fetched once per cache");
+    ExpectRequests({Get(ConfigsPath), Get(VisitorsPath), Get(AssignmentsPath)},
+                   {Get(SessionsPath), Get(ToursPath)});
     EXPECT_EQ(Ids(controller->ReservedTours()), expected);
 }
 
@@ -254,10 +307,8 @@ TEST_F(BrowserControllerTest, SignedInLoadAndReservationUseNoVisitorCalls) {
     auth->signedInUser = std::make_shared<Models::TourVisitor>();
     auth->signedInUser->Id = "v1";
     Load(true);
-    EXPECT_EQ(Paths(), (std::vector<std::string>{
-                           "GET " + std::string(ConfigsPath), "GET " + std::string(ProvidersPath),
-                           "GET " + std::string(AssignmentsViewPath), "GET " + std::string(SessionsPath),
-                           "GET " + std::string(ToursPath)}));
+    ExpectRequests({Get(ConfigsPath), Get(ProvidersPath), Get(AssignmentsViewPath)},
+                   {Get(SessionsPath), Get(ToursPath)});
     // The view holds every reservation the account may see, s3 included.
     EXPECT_EQ(Ids(controller->ReservedTours()), (std::vector<std::string>{"s3", "s4", "s2", "s1"}));
 

@@ -1,11 +1,13 @@
 #include "app/screens/browser/VirtualTourBrowserController.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "app/auth/IAuthenticationService.h"
+#include "app/screens/browser/HeldReads.h"
 #include "app/screens/browser/LoadedTourData.h"
 #include "data/core/Text.h"
 #include "data/models/Tour.h"
@@ -59,7 +61,77 @@ void AttachTours(const std::vector<std::shared_ptr<Models::CorvaneSession>>& ses
     }
 }
 
+// The device's reservations, their sessions and the sessions' tours.
+struct Reservations {
+    Data::RecordList<Models::VisitorAssignment> assignments;
+    std::optional<Data::RecordList<Models::CorvaneSession>> sessions;
+    std::optional<Data::RecordList<Models::Tour>> tours;
+};
+
+// Reservations, then sessions, then tours: each read goes out as soon as the
+// one before it has answered. Nothing more is sent once the load has stopped
+// waiting or the controller is gone; no read it started is left in flight when
+// it ends.
+Engine::Task<Reservations> ReadReservations(std::shared_ptr<Data::IVirtualTourRepository> repository,
+                                            std::string userId, bool signedIn,
+                                            Engine::Ref<VirtualTourBrowserController> owner,
+                                            Engine::CancelTokenPtr stop) {
+    Reservations read;
+    if (signedIn) {
+        auto viewRead = StartHeld([&] { return repository->GetVisitorAssignmentView(); });
+        auto taking = TakeInOrder(std::move(viewRead));
+        read.assignments = co_await std::move(taking);
+    } else {
+        // The reservations are asked for by the device's id, beside its visitor
+        // record; they count only when that record exists.
+        auto visitorRead = StartHeld([&] { return repository->GetTourVisitorByOculusId(userId); });
+        auto assignmentsRead = StartHeld([&] { return repository->GetVisitorAssignmentsAsync(userId); });
+        auto takingVisitor = TakeInOrder(std::move(visitorRead));
+        auto visitor = co_await std::move(takingVisitor);
+        if (visitor) {
+            auto takingAssignments = TakeInOrder(std::move(assignmentsRead));
+            read.assignments = co_await std::move(takingAssignments);
+        } else {
+            auto settling = Settle(assignmentsRead);
+            co_await std::move(settling);
+        }
+    }
+    if (!owner || stop->IsCancelled())
+        co_return read;
+    std::erase(read.assignments, nullptr);
+
+    std::vector<std::string> sessionIds;
+    for (const auto& assignment : read.assignments)
+        if (assignment->TourSessionId)
+            sessionIds.push_back(*assignment->TourSessionId);
+    auto sessionsRead =
+        StartHeld([&] { return repository->GetTourSessionsByTourSessionId(std::move(sessionIds)); });
+    auto takingSessions = TakeInOrder(std::move(sessionsRead));
+    read.sessions = co_await std::move(takingSessions);
+    if (!read.sessions || !owner || stop->IsCancelled())
+        co_return read;
+
+    std::erase(*read.sessions, nullptr);
+    std::vector<std::string> tourIds;
+    for (const auto& session : *read.sessions)
+        if (session->TourId)
+            tourIds.push_back(*session->TourId);
+    auto toursRead = StartHeld([&] { return repository->GetAllToursByIDs(std::move(tourIds)); });
+    auto takingTours = TakeInOrder(std::move(toursRead));
+    read.tours = co_await std::move(takingTours);
+    co_return read;
+}
+
 } // namespace
+
+// The reads of one load, each started as soon as what it needs is known.
+struct ReservedToursReads {
+    std::optional<HeldRead<Engine::Task<std::optional<Data::RecordList<Models::TourConfig>>>>> configs;
+    std::optional<HeldRead<Engine::Task<Data::RecordList<Models::CustomerAccount>>>> providers;
+    std::optional<HeldRead<Engine::Task<Reservations>>> reservations;
+    // Set when the load no longer waits: the reservations send nothing more.
+    Engine::CancelTokenPtr stop = std::make_shared<Engine::CancelToken>();
+};
 
 VirtualTourBrowserController::VirtualTourBrowserController() : _repository(NewRepository()) {}
 
@@ -102,18 +174,7 @@ Engine::Task<void> VirtualTourBrowserController::UpdateSessionsAsync(bool clearC
             getReservedToursDone = true;
             co_return;
         }
-        auto repository = _repository;
-        auto configsRead = repository->GetAllTourConfigs();
-        auto configs = co_await std::move(configsRead);
-        if (!self || !cache)
-            co_return;
-        // The read answers null for any failure; without configurations no
-        // session could be entered, so this is a failed load, not an empty one.
-        if (!configs)
-            throw std::runtime_error("The tour configurations could not be loaded.");
-        cache->tourConfigs = std::move(*configs);
-
-        auto load = UpdateReservedTours();
+        auto load = LoadReservedTours(true);
         co_await std::move(load);
         if (self && cache)
             cache->SetTourSessionLoaded(true);
@@ -125,58 +186,79 @@ Engine::Task<void> VirtualTourBrowserController::UpdateSessionsAsync(bool clearC
 }
 
 Engine::Task<void> VirtualTourBrowserController::UpdateReservedTours() {
-    Engine::Ref<VirtualTourBrowserController> self = this;
-    Engine::Ref<LoadedTourData> cache = LoadedTourData::GetOrCreate();
+    return LoadReservedTours(false);
+}
+
+Engine::Task<void> VirtualTourBrowserController::LoadReservedTours(bool readConfigs) {
     auto repository = _repository;
     const std::string userId = UserId();
-    if (Text::IsBlank(userId))
+    const bool readReservations = !Text::IsBlank(userId);
+    // Every read that needs only what is known now goes out at once.
+    ReservedToursReads reads;
+    if (readConfigs)
+        reads.configs.emplace(StartHeld([&] { return repository->GetAllTourConfigs(); }));
+    if (readReservations && LoadedTourData::GetOrCreate()->tourProviders.empty())
+        reads.providers.emplace(StartHeld([&] { return repository->GetAllTourProviders(); }));
+    if (readReservations)
+        reads.reservations.emplace(StartHeld([&] {
+            return ReadReservations(repository, userId, IsSignedIn(),
+                                    Engine::Ref<VirtualTourBrowserController>(this), reads.stop);
+        }));
+
+    std::exception_ptr failure;
+    try {
+        auto taking = TakeReservedTours(reads);
+        co_await std::move(taking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A load that gave up early still ends only after what it sent, so no
+    // reply outlives it.
+    reads.stop->Cancel();
+    auto settlingConfigs = Settle(reads.configs);
+    co_await std::move(settlingConfigs);
+    auto settlingProviders = Settle(reads.providers);
+    co_await std::move(settlingProviders);
+    auto settlingReservations = Settle(reads.reservations);
+    co_await std::move(settlingReservations);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+Engine::Task<void> VirtualTourBrowserController::TakeReservedTours(ReservedToursReads& reads) {
+    // Results are taken, and their log lines written, in the order of a load
+    // that sent one read after another.
+    Engine::Ref<VirtualTourBrowserController> self = this;
+    Engine::Ref<LoadedTourData> cache = LoadedTourData::GetOrCreate();
+    if (reads.configs) {
+        auto taking = TakeInOrder(std::move(*reads.configs));
+        auto configs = co_await std::move(taking);
+        if (!self || !cache)
+            co_return;
+        // The read answers null for any failure; without configurations no
+        // session could be entered, so this is a failed load, not an empty one.
+        if (!configs)
+            throw std::runtime_error("The tour configurations could not be loaded.");
+        cache->tourConfigs = std::move(*configs);
+    }
+    if (!reads.reservations)
         co_return;
 
-    if (cache->tourProviders.empty()) {
-        auto providersRead = repository->GetAllTourProviders();
-        auto providers = co_await std::move(providersRead);
+    if (reads.providers) {
+        auto taking = TakeInOrder(std::move(*reads.providers));
+        auto providers = co_await std::move(taking);
         if (!self || !cache)
             co_return;
         cache->tourProviders = std::move(providers);
     }
 
-    Data::RecordList<Models::VisitorAssignment> assignments;
-    if (IsSignedIn()) {
-        auto viewRead = repository->GetVisitorAssignmentView();
-        assignments = co_await std::move(viewRead);
-    } else {
-        auto visitorRead = repository->GetTourVisitorByOculusId(userId);
-        auto visitor = co_await std::move(visitorRead);
-        if (visitor) {
-            auto assignmentsRead = repository->GetVisitorAssignmentsAsync(userId);
-            assignments = co_await std::move(assignmentsRead);
-        }
-    }
+    auto taking = TakeInOrder(std::move(*reads.reservations));
+    Reservations read = co_await std::move(taking);
     if (!self || !cache)
         co_return;
-    std::erase(assignments, nullptr);
-
-    std::vector<std::string> sessionIds;
-    for (const auto& assignment : assignments)
-        if (assignment->TourSessionId)
-            sessionIds.push_back(*assignment->TourSessionId);
-    auto sessionsRead = repository->GetTourSessionsByTourSessionId(std::move(sessionIds));
-    auto sessions = co_await std::move(sessionsRead);
-    if (!self || !cache)
-        co_return;
-
-    std::optional<Data::RecordList<Models::Tour>> tours;
-    if (sessions) {
-        std::erase(*sessions, nullptr);
-        std::vector<std::string> tourIds;
-        for (const auto& session : *sessions)
-            if (session->TourId)
-                tourIds.push_back(*session->TourId);
-        auto toursRead = repository->GetAllToursByIDs(std::move(tourIds));
-        tours = co_await std::move(toursRead);
-        if (!self || !cache)
-            co_return;
-    }
+    auto& assignments = read.assignments;
+    auto& sessions = read.sessions;
+    auto& tours = read.tours;
     if (!sessions || !tours) {
         // Nothing to list: the list and the cache must not keep sessions that
         // are no longer reserved.

@@ -30,6 +30,7 @@ class IAuthenticationService;
 namespace Nuvok::VirtualTour {
 
 class LoadedTourData;
+struct ReservedToursReads;
 
 class VirtualTourBrowserController : public SingletonComponent<VirtualTourBrowserController> {
 public:
@@ -44,10 +45,13 @@ public:
     Engine::Ref<IReservedToursListView> myTicketList;
 
     // Fills the list from the cache, or (clearCache, or nothing cached) from
-    // the database, and binds the list view. A failure clears the cache's
-    // loaded flag and faults the task.
+    // the database, and binds the list view. Each read goes out as soon as
+    // what it needs is known: only reservations, their sessions and the
+    // sessions' tours wait for one another; log lines keep the order of reads
+    // sent one after another. A failure clears the cache's loaded flag and
+    // faults the task, once every read sent has ended.
     Engine::Task<void> UpdateSessionsAsync(bool clearCache);
-    // The full load of the reserved sessions (UpdateSessionsAsync calls it).
+    // The full load of the reserved sessions, without the configurations.
     Engine::Task<void> UpdateReservedTours();
     // Registers the device as a visitor when it has no record yet and writes
     // its reservation of the session. The cache is not updated: callers reload.
@@ -68,6 +72,11 @@ public:
     void RemapReferences(const Engine::InstantiateMap& map) override;
 
 private:
+    // The configurations (when asked) and the reserved sessions, each read sent
+    // as soon as what it needs is known.
+    Engine::Task<void> LoadReservedTours(bool readConfigs);
+    Engine::Task<void> TakeReservedTours(ReservedToursReads& reads);
+
     // The identity the reservations are made for: the authentication
     // service's, or the device's own when no such service runs.
     std::string UserId() const;
