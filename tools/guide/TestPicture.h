@@ -5,8 +5,8 @@
 // that circle the sphere at different latitudes, one turn every 24 seconds,
 // so a guest can tell the picture moves and which way is which.
 //
-// Threads: any; Paint is const and may run on several streaming threads at
-// once (one per guest). A plain value.
+// Threads: any; Paint is const and runs on the engine's camera thread, once
+// a picture for all the guests. A plain value.
 #include <cstddef>
 #include <cstdint>
 
