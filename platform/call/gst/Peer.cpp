@@ -78,7 +78,8 @@ void Peer::Detach(GstElement* parent, Element bin, std::vector<Feed> feeds) {
     }
     // Stopping joins the bin's streaming threads.
     gst_element_set_state(bin.get(), GST_STATE_NULL);
-    if (parent)
+    // A peer that failed while it was built may not have joined the pipeline yet.
+    if (parent && GST_ELEMENT_PARENT(bin.get()) == parent)
         gst_bin_remove(GST_BIN(parent), bin.get());
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -345,6 +346,50 @@ TEST_F(GstCall, ThreeGuestsWithEchoCancellationAndTheGuideHearAndSeeEachOtherThr
     EXPECT_FALSE(logs.Contains("reported an error")) << logs.Joined();
     EXPECT_FALSE(logs.Contains("could not start")) << logs.Joined();
     EXPECT_FALSE(logs.Contains("Echo cancellation needs")) << logs.Joined();
+}
+
+TEST(GstEngine, AMicrophoneThatCannotBeBuiltFailsEachPeerThatSendsItAndLeavesTheOthersWorking) {
+    struct Offers : IPeerObserver {
+        std::mutex mutex;
+        std::vector<std::string> sdps;
+        void OnLocalDescription(SessionDescription d) override {
+            std::lock_guard lock(mutex);
+            sdps.push_back(d.Sdp);
+        }
+        void OnLocalCandidate(IceCandidate) override {}
+        void OnStateChanged(PeerState) override {}
+        void OnText(std::string, bool) override {}
+        void OnFrame(std::shared_ptr<const VideoFrame>) override {}
+        bool Offered() {
+            std::lock_guard lock(mutex);
+            return !sdps.empty();
+        }
+    };
+    auto settings = LoopbackSettings();
+    settings.AudioSource = "nosuchmicrophone";
+    auto engine = GstMediaEngine::Create(settings);
+    PeerConnectionConfig sending;
+    for (int attempt = 0; attempt < 2; ++attempt) { // and again: nothing of the first is left over
+        try {
+            engine->CreatePeerConnection(sending, std::make_shared<Offers>());
+            ADD_FAILURE() << "a peer was made without its microphone";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("could not build a peer connection"), std::string::npos)
+                << e.what();
+        }
+    }
+    // A spectator sends nothing, so it still negotiates.
+    PeerConnectionConfig spectator;
+    spectator.Media.Audio = false;
+    spectator.Media.Video = false;
+    auto offers = std::make_shared<Offers>();
+    auto peer = engine->CreatePeerConnection(spectator, offers);
+    peer->CreateOffer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!offers->Offered() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(offers->Offered());
+    peer->Close();
 }
 
 TEST(GstAudioDevices, EmptySettingsBecomeTheSystemsDevicesOrTheSilentSourceAndTheLevelSink) {
