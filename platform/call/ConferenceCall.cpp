@@ -8,6 +8,7 @@
 #include "platform/call/NewestFrame.h"
 #include "platform/call/SignalingFrame.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/MainThread.h"
 
 namespace Call {
 
@@ -38,6 +39,12 @@ const char* ToString(CallEventType type) {
 }
 
 namespace {
+
+// The call and its peers belong to the main thread; the engine's threads only
+// report into the mailbox.
+void CheckThread() {
+    ENGINE_CHECK_MAIN_THREAD("Call::ConferenceCall");
+}
 
 CallEventArgs Args(CallEventType type, ConnectionId id = ConnectionId::Invalid(), std::string text = {}) {
     CallEventArgs args;
@@ -101,6 +108,7 @@ ConferenceCall::~ConferenceCall() {
 }
 
 void ConferenceCall::Configure(const MediaConfig& config) {
+    CheckThread();
     if (disposed)
         return;
     media = config;
@@ -108,6 +116,7 @@ void ConferenceCall::Configure(const MediaConfig& config) {
 }
 
 void ConferenceCall::Listen(const std::string& address) {
+    CheckThread();
     if (disposed)
         return;
     network->StartServer(address);
@@ -121,6 +130,7 @@ bool ConferenceCall::Raise(CallEventArgs args) {
 }
 
 void ConferenceCall::Update() {
+    CheckThread();
     if (disposed)
         return;
     std::weak_ptr<bool> token = alive;
@@ -293,6 +303,7 @@ void ConferenceCall::HandleReport(Report& report) {
 }
 
 bool ConferenceCall::Send(std::string_view text, bool reliable, ConnectionId id) {
+    CheckThread();
     if (disposed)
         return false;
     bool sent = false;
@@ -303,6 +314,7 @@ bool ConferenceCall::Send(std::string_view text, bool reliable, ConnectionId id)
 }
 
 void ConferenceCall::SetVolume(double volume, ConnectionId id) {
+    CheckThread();
     if (disposed)
         return;
     volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
@@ -312,6 +324,7 @@ void ConferenceCall::SetVolume(double volume, ConnectionId id) {
 }
 
 void ConferenceCall::SetMute(bool value) {
+    CheckThread();
     if (disposed)
         return;
     muted = value;
@@ -319,6 +332,7 @@ void ConferenceCall::SetMute(bool value) {
 }
 
 std::vector<ConnectionId> ConferenceCall::AcceptedConnections() const {
+    CheckThread();
     std::vector<ConnectionId> out;
     for (auto& [id, peer] : peers)
         if (peer.accepted)
@@ -327,6 +341,7 @@ std::vector<ConnectionId> ConferenceCall::AcceptedConnections() const {
 }
 
 void ConferenceCall::Dispose() {
+    CheckThread();
     if (disposed)
         return;
     disposed = true;

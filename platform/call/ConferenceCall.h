@@ -9,7 +9,8 @@
 // one that had been accepted. Signalling connections are never disconnected by
 // the call: they stay open while the peer lives (keep-signalling-alive).
 //
-// Threads: main thread only; the engine's reports are queued from any thread
+// Threads: main thread only (debug builds abort a call from another thread
+// while a runtime runs); the engine's reports are queued from any thread
 // and handled in Update. A peer's decoded frame waits in a slot of its own
 // (only the newest one) and wakes the main-thread loop once, so the frame that
 // hands it over runs at once rather than at the next tick.

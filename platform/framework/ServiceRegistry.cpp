@@ -56,6 +56,7 @@ ServiceRegistry::~ServiceRegistry() {
 }
 
 ServiceRegistry* ServiceRegistry::Instance() {
+    CheckThread();
     return s_instance;
 }
 
@@ -71,6 +72,7 @@ bool ServiceRegistry::IsRegisteredService(const BaseService* service) const {
 }
 
 BaseService* ServiceRegistry::RegisterService(std::unique_ptr<BaseService> service) {
+    CheckThread();
     if (!service) {
         Engine::Debug::LogError("Failed to register a service: none was given.");
         return nullptr;
@@ -103,6 +105,7 @@ BaseService* ServiceRegistry::RegisterService(std::unique_ptr<BaseService> servi
 
 BaseDataProvider* ServiceRegistry::RegisterDataProvider(BaseService* parent,
                                                         std::unique_ptr<BaseDataProvider> provider) {
+    CheckThread();
     if (!provider) {
         Engine::Debug::LogError("Failed to register a data provider: none was given.");
         return nullptr;
@@ -163,6 +166,7 @@ void ServiceRegistry::Enable(BaseService& target) {
 }
 
 void ServiceRegistry::Start() {
+    CheckThread();
     if (started || tornDown)
         return;
     // Index loops: a hook may register more services, which join at the end.
@@ -179,6 +183,7 @@ void ServiceRegistry::Start() {
 }
 
 void ServiceRegistry::UpdateServices() {
+    CheckThread();
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
         BaseService& target = *entries[i].object;
@@ -188,6 +193,7 @@ void ServiceRegistry::UpdateServices() {
 }
 
 void ServiceRegistry::Teardown() {
+    CheckThread();
     if (tornDown)
         return;
     tornDown = true;
@@ -214,6 +220,7 @@ void ServiceRegistry::Teardown() {
 }
 
 BaseService* ServiceRegistry::GetServiceByName(std::string_view name) const {
+    CheckThread();
     for (const auto& e : entries)
         if (!e.provider && e.object->IsActive() && e.object->Name() == name)
             return e.object.get();
@@ -221,6 +228,7 @@ BaseService* ServiceRegistry::GetServiceByName(std::string_view name) const {
 }
 
 std::vector<BaseService*> ServiceRegistry::Services() const {
+    CheckThread();
     std::vector<BaseService*> out;
     for (const auto& e : entries)
         if (!e.provider && e.object->IsActive())
@@ -229,6 +237,7 @@ std::vector<BaseService*> ServiceRegistry::Services() const {
 }
 
 std::vector<BaseDataProvider*> ServiceRegistry::DataProviders() const {
+    CheckThread();
     std::vector<BaseDataProvider*> out;
     for (const auto& e : entries)
         if (e.provider && e.object->IsActive())

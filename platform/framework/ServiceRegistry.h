@@ -14,7 +14,9 @@
 // first active registered service that implements it. Lookups work whether or
 // not the application is playing; the services themselves test
 // IsApplicationPlaying() before they look anything up, as their callers
-// expect. Main thread only; hooks must not tear the registry down.
+// expect. Main thread only (debug builds abort a registration, lookup or
+// lifecycle call from another thread while a runtime runs); hooks must not
+// tear the registry down.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
+#include "platform/engine/MainThread.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/Profile.h"
 
@@ -128,7 +131,10 @@ private:
         BaseDataProvider* provider; // null for a service
     };
 
+    // Debug builds stop a call from another thread while a runtime runs.
+    static void CheckThread() { ENGINE_CHECK_MAIN_THREAD("Framework::ServiceRegistry"); }
     template <typename I> I* Find(bool providers) const {
+        CheckThread();
         for (const auto& e : entries)
             if ((e.provider != nullptr) == providers && e.object->IsActive())
                 if (auto* found = dynamic_cast<I*>(e.object.get()))
@@ -136,6 +142,7 @@ private:
         return nullptr;
     }
     template <typename I> std::vector<I*> FindAll(const BaseService* parent) const {
+        CheckThread();
         std::vector<I*> out;
         for (const auto& e : entries)
             if (e.provider && e.object->IsActive() && (!parent || e.provider->ParentService() == parent))

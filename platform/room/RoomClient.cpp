@@ -4,11 +4,18 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Mailbox.h"
+#include "platform/engine/MainThread.h"
 #include "platform/room/detail/Transport.h"
 
 namespace Room {
 
 namespace {
+
+// Every operation and the pump belong to the main thread; the I/O threads only
+// fill the mailbox.
+void CheckThread() {
+    ENGINE_CHECK_MAIN_THREAD("Room::RoomClient");
+}
 
 // Room snapshots can be much larger than one member's message.
 constexpr std::size_t MaxIncomingBytes = 4 * 1024 * 1024;
@@ -115,19 +122,23 @@ RoomClient::~RoomClient() {
 }
 
 bool RoomClient::IsConnected() const {
+    CheckThread();
     return state == ClientState::ConnectedToMaster || state == ClientState::Joining ||
            state == ClientState::Joined || state == ClientState::Leaving;
 }
 
 bool RoomClient::IsConnectedAndReady() const {
+    CheckThread();
     return state == ClientState::ConnectedToMaster || state == ClientState::Joined;
 }
 
 std::shared_ptr<Player> RoomClient::LocalPlayer() const {
+    CheckThread();
     return currentRoom ? currentRoom->GetPlayer(localActor) : nullptr;
 }
 
 bool RoomClient::ConnectUsingSettings(const AppSettings& newSettings) {
+    CheckThread();
     if (state != ClientState::Disconnected)
         return false;
     settings = newSettings;
@@ -137,6 +148,7 @@ bool RoomClient::ConnectUsingSettings(const AppSettings& newSettings) {
 }
 
 bool RoomClient::ReconnectAndRejoin() {
+    CheckThread();
     if (state != ClientState::Disconnected || !haveSettings || lastRoomName.empty())
         return false;
     rejoinAfterWelcome = true;
@@ -195,6 +207,7 @@ bool RoomClient::StartConnect() {
 }
 
 void RoomClient::Disconnect() {
+    CheckThread();
     if (state == ClientState::Disconnected || state == ClientState::Disconnecting)
         return;
     state = ClientState::Disconnecting;
@@ -210,6 +223,7 @@ bool RoomClient::Send(const Wire::Message& message, bool reliable) {
 }
 
 bool RoomClient::JoinRoom(const std::string& name) {
+    CheckThread();
     if (state != ClientState::ConnectedToMaster || name.empty())
         return false;
     Wire::Message m;
@@ -220,6 +234,7 @@ bool RoomClient::JoinRoom(const std::string& name) {
 }
 
 bool RoomClient::RejoinRoom(const std::string& name) {
+    CheckThread();
     if (state != ClientState::ConnectedToMaster || name.empty())
         return false;
     Wire::Message m;
@@ -231,6 +246,7 @@ bool RoomClient::RejoinRoom(const std::string& name) {
 }
 
 bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
+    CheckThread();
     if (state != ClientState::ConnectedToMaster || name.empty())
         return false;
     Wire::Message m;
@@ -246,6 +262,7 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
 }
 
 bool RoomClient::LeaveRoom() {
+    CheckThread();
     if (!InRoom())
         return false;
     Wire::Message m;
@@ -255,6 +272,7 @@ bool RoomClient::LeaveRoom() {
 }
 
 bool RoomClient::RaiseEvent(std::uint8_t code, const RoomValue& payload, const RaiseEventOptions& options) {
+    CheckThread();
     if (!InRoom())
         return false;
     Wire::Message m;
@@ -267,6 +285,7 @@ bool RoomClient::RaiseEvent(std::uint8_t code, const RoomValue& payload, const R
 }
 
 bool RoomClient::Rpc(const std::string& method, RpcTarget target, const RoomValueArray& args) {
+    CheckThread();
     if (!InRoom() || method.empty())
         return false;
     Wire::Message m;
@@ -278,6 +297,7 @@ bool RoomClient::Rpc(const std::string& method, RpcTarget target, const RoomValu
 }
 
 bool RoomClient::SetRoomProperties(const RoomValueMap& changes, std::uint8_t webFlags) {
+    CheckThread();
     if (!InRoom() || changes.empty())
         return false;
     currentRoom->MergeCustomProperties(changes);
@@ -289,6 +309,7 @@ bool RoomClient::SetRoomProperties(const RoomValueMap& changes, std::uint8_t web
 }
 
 bool RoomClient::SetPlayerProperties(std::int32_t actorNumber, const RoomValueMap& changes) {
+    CheckThread();
     if (!InRoom() || changes.empty())
         return false;
     auto player = currentRoom->GetPlayer(actorNumber);
@@ -303,6 +324,7 @@ bool RoomClient::SetPlayerProperties(std::int32_t actorNumber, const RoomValueMa
 }
 
 void RoomClient::Service() {
+    CheckThread();
     shared->inbox.Drain([this](Inbound&& item) {
         if (item.generation == generation)
             Apply(item);

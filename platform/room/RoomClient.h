@@ -8,7 +8,8 @@
 // until the main thread calls Service() once a frame, which then applies and
 // delivers everything received so far, in arrival order. No callback runs
 // outside Service(), and the state only changes inside Service() or inside
-// the operations below.
+// the operations below. While a runtime runs, debug builds abort a call from
+// any other thread, naming the class.
 //
 // Callbacks are the Engine::Event members; they run in subscription order.
 //
