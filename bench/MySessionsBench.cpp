@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/auth/IAuthenticationService.h"
+#include "app/interfaces/IAuthenticationService.h"
 #include "app/localization/LocaleControl.h"
 #include "app/screens/browser/IReservedToursListView.h"
 #include "app/screens/browser/LoadedTourData.h"

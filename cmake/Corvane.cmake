@@ -64,31 +64,24 @@ set(CORVANE_THREADED_TESTS
     platform_vlc_tests capture_tests objectstore_tests live_tests)
 add_custom_target(threaded_tests)
 
-# corvane_library(NAME [DIRS folders...] [DEPS targets...] [EXCLUDE regexes...])
-# One static library of every .cpp below the calling folder (or below DIRS),
-# tests/ excluded, so adding a source file needs no edit of the build.
+# corvane_library(NAME [SOURCES files...] [DEPS targets...])
+# One static library of the listed sources, relative to the calling folder;
+# without sources, a header-only target. The list decides membership, not a
+# glob: when you add a .cpp file, add it to the SOURCES of the CMakeLists.txt
+# of its folder (a file sits in the folder of the library it joins, and a
+# folder belongs to one library).
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
-  if(NOT ARG_DIRS)
-    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "corvane_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
-  set(srcs)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(APPEND srcs ${dir_srcs})
-  endforeach()
-  list(FILTER srcs EXCLUDE REGEX "/tests/")
-  foreach(ex IN LISTS ARG_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "${ex}")
-  endforeach()
-  if(NOT srcs)
-    # A folder whose sources have not landed yet still offers its target.
+  if(NOT ARG_SOURCES)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

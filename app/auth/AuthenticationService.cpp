@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/auth/GlobalRepository.h"
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAvatarService.h"
 #include "data/core/Text.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/device/DeviceId.h"

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/auth/AuthenticationServiceProfile.h"
-#include "app/auth/IAuthenticationService.h"
 #include "app/auth/IAuthenticationServiceHandler.h"
+#include "app/interfaces/IAuthenticationService.h"
 #include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAvatarService.h"
 #include "platform/framework/BaseService.h"
 
 namespace Corvane {

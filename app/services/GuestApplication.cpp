@@ -7,6 +7,7 @@
 #include "app/auth/AuthenticationService.h"
 #include "app/auth/SettingsService.h"
 #include "app/console/ControllerScript.h"
+#include "app/core/FadeRenderer.h"
 #include "app/input/CurvedCanvasXrInputModule.h"
 #include "app/input/GlobalInputActionHandler.h"
 #include "app/input/PlayspaceRotate.h"
@@ -27,7 +28,6 @@
 #include "app/services/SceneTransitionProvider.h"
 #include "app/sessions/SessionConnectivityProvider.h"
 #include "app/sessions/SessionService.h"
-#include "app/ui/FadeRenderer.h"
 #include "app/ui/Narration.h"
 #include "app/ui/SessionDialog.h"
 #include "app/ui/UIKitFactory.h"
@@ -287,6 +287,7 @@ void GuestApplication::Start() {
     });
     Engine::SceneManager::SetCatalog(std::move(catalog));
     UI::SessionDialog::Install();
+    PlayerPositionController::Install();
     Engine::SceneManager::LoadBaseScene();
     Nuvok::VirtualTour::Dispatcher::Initialize();
 

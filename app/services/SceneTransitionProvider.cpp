@@ -1,6 +1,6 @@
 #include "app/services/SceneTransitionProvider.h"
 
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/core/InstanceLocator.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/localization/LocaleControl.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIToast.h"
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/ISessionUI.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/sessions/interfaces/ISessionConnectivityProvider.h"
+#include "app/interfaces/ISessionConnectivityProvider.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/WeakPtr.h"
 #include "platform/framework/BaseService.h"

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAuthenticationService.h"
 #include "app/core/InstanceLocator.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/ISessionConnectivityProvider.h"
 #include "app/services/ISceneService.h"
 #include "app/sessions/SceneSkybox.h"
-#include "app/sessions/interfaces/ISessionConnectivityProvider.h"
 #include "capture/interfaces/IAssetLibraryService.h"
 #include "capture/interfaces/IFileService.h"
 #include "capture/interfaces/IPresentingService.h"

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "app/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionServiceHandler.h"
 #include "app/services/ISceneServiceHandler.h"
 #include "app/sessions/SessionServiceProfile.h"
-#include "app/sessions/interfaces/ISessionService.h"
-#include "app/sessions/interfaces/ISessionServiceHandler.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/WeakPtr.h"

@@ -15,7 +15,7 @@
 
 #include "app/auth/AuthenticationService.h"
 #include "app/auth/GlobalRepository.h"
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAvatarService.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/DeviceId.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/auth/IAuthenticationService.h"
+#include "app/interfaces/IAuthenticationService.h"
 #include "app/screens/browser/IReservedToursListView.h"
 #include "app/screens/browser/LoadedTourData.h"
 #include "app/screens/browser/VirtualTourBrowserController.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DialogKitFixture.h"
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
 #include "platform/engine/GameObject.h"

@@ -15,7 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAvatarService.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/localization/LocaleControl.h"
 #include "app/screens/browser/LoadedTourData.h"
 #include "app/screens/browser/VirtualTourBrowserController.h"
@@ -25,7 +26,6 @@
 #include "app/screens/mysessions/UIMySessions.h"
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/services/AppService.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "app/tests/BrowserTestSupport.h"
 #include "app/ui/UIPopupDialog.h"
 #include "app/ui/keyboard/UIVirtualKeyboard.h"

@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/interfaces/ISessionService.h"
 #include "app/screens/postsession/UIConnectionLost.h"
 #include "app/screens/postsession/UIExperienceRating.h"
 #include "app/screens/postsession/UIFullSession.h"
 #include "app/screens/postsession/UIPostSession.h"
 #include "app/services/ISceneService.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"

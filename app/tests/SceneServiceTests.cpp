@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "app/core/FadeRenderer.h"
 #include "app/services/ISceneServiceHandler.h"
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
-#include "app/ui/FadeRenderer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"

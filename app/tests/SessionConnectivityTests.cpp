@@ -7,9 +7,9 @@
 
 #include "SessionFakes.h"
 #include "app/core/InstanceLocator.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/localization/LocaleControl.h"
 #include "app/sessions/SessionConnectivityProvider.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIToast.h"
 #include "platform/device/Reachability.h"

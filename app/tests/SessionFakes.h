@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/auth/IAuthenticationService.h"
+#include "app/interfaces/IAuthenticationService.h"
 #include "app/ui/UIToast.h"
 #include "capture/interfaces/IAssetLibraryService.h"
 #include "capture/interfaces/IFileService.h"

@@ -1,7 +1,7 @@
 #include "app/ui/UIAutoHide.h"
 
+#include "app/core/UITiming.h"
 #include "app/input/GlobalInputActionHandler.h"
-#include "app/ui/UITiming.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/EventSystem.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/ui/UITiming.h"
+#include "app/core/UITiming.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Runtime.h"
 

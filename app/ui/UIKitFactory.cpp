@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/core/FadeRenderer.h"
 #include "app/ui/CameraRigTagalong.h"
-#include "app/ui/FadeRenderer.h"
 #include "app/ui/UIAutoHide.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIPopupAutoHide.h"

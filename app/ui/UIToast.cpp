@@ -1,8 +1,8 @@
 #include "app/ui/UIToast.h"
 
+#include "app/core/UITiming.h"
 #include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
-#include "app/ui/UITiming.h"
 #include "platform/engine/Runtime.h"
 
 namespace Corvane::UI {

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <openssl/rand.h>
 
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/assetlibrary/MimeTypeMap.h"
 #include "capture/interfaces/IFileService.h"
 #include "data/core/Text.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/CaptureServices.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
 #include "capture/assetlibrary/MimeTypeMap.h"

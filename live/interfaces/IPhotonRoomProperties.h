@@ -2,7 +2,7 @@
 // The session's reading of the shared room properties: the part of the room
 // client's property reader (PhotonRoomProperties) that the session service
 // needs. The reader implements it; the values are the last ones it applied.
-#include "app/sessions/interfaces/SessionState.h"
+#include "app/interfaces/SessionState.h"
 
 namespace Corvane::Photon {
 

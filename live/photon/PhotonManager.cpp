@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAuthenticationService.h"
-#include "app/auth/IAvatarService.h"
 #include "app/core/LogTags.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/IAvatarService.h"
+#include "app/interfaces/ISessionService.h"
 #include "data/models/CorvaneSession.h"
 #include "data/models/TourConfig.h"
 #include "live/photon/ConstantsPhotonEventCode.h"

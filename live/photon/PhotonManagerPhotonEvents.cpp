@@ -1,7 +1,7 @@
 #include "live/photon/PhotonManagerPhotonEvents.h"
 
-#include "app/auth/IAuthenticationService.h"
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/IAvatarService.h"
 #include "data/models/TourVisitor.h"
 #include "platform/framework/ServiceRegistry.h"
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/core/InstanceLocator.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "data/core/Text.h"
 #include "data/models/CorvaneSession.h"

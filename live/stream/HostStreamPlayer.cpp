@@ -1,9 +1,10 @@
 #include "live/stream/HostStreamPlayer.h"
 
-#include "app/screens/PlayerPositionController.h"
-#include "app/sessions/interfaces/SessionState.h"
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
+#include "app/core/InstanceLocator.h"
+#include "app/interfaces/SessionState.h"
 #include "capture/interfaces/IPresentingService.h"
+#include "live/interfaces/IPlayerPositionService.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
@@ -43,7 +44,7 @@ void HostStreamPlayer::SubscribeToConference() {
 }
 
 void HostStreamPlayer::Start() {
-    if (auto* seats = PlayerPositionController::Instance()) {
+    if (auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionService>::Find()) {
         Engine::Ref<HostStreamPlayer> self = this;
         seatSubscription = seats->LocalPlayerPositionChanged.Subscribe([self] {
             if (self)
@@ -113,7 +114,7 @@ void HostStreamPlayer::ToggleVisibility(bool visible) {
 }
 
 void HostStreamPlayer::FollowLocalSeat() {
-    auto* seats = PlayerPositionController::Instance();
+    auto* seats = Sessions::InstanceLocator<Seats::IPlayerPositionService>::Find();
     if (!seats)
         return;
     transform()->SetPosition(seats->LocalPlayerPosition().position);

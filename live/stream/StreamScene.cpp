@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"

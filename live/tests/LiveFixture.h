@@ -15,8 +15,8 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAuthenticationService.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/tests/SessionFakes.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "capture/interfaces/IScreenshotService.h"

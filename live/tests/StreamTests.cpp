@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "LiveFixture.h"
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
+#include "app/core/InstanceLocator.h"
+#include "live/interfaces/IPlayerPositionService.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "live/stream/WebRTCClientView.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Renderer.h"
+#include "platform/engine/Transform.h"
 
 using Corvane::WebRTC::HostStreamPlayer;
 using Corvane::WebRTC::WebRTCClient;
@@ -135,6 +138,32 @@ TEST_F(HostStreamPlayerTest, OnlyTheHostsFramesBecomeTheSphereTextureItselfUnles
     player->OnIs360MessageRecieved(Call::ConnectionId(6));
     player->OnUpdateFrame(Call::ConnectionId(6), Frame(Call::ConnectionId(6), other));
     EXPECT_EQ(material->mainTexture(), other);
+}
+
+// The seat controller is reached through its interface only; the player moves with the
+// local seat, and once no controller is found it stays where it is.
+struct FakeSeats final : Corvane::Seats::IPlayerPositionService {
+    Engine::Pose pose = Engine::Pose::identity;
+    Engine::Pose LocalPlayerPosition() const override { return pose; }
+};
+
+TEST_F(HostStreamPlayerTest, ThePlayerFollowsTheLocalSeatWhileTheSeatControllerIsThere) {
+    using Seats = Corvane::Sessions::InstanceLocator<Corvane::Seats::IPlayerPositionService>;
+    FakeSeats seats;
+    Seats::SetFinder([&seats] { return &seats; });
+    struct ResetFinder {
+        ~ResetFinder() { Seats::Reset(); }
+    } resetFinder;
+    StepSeconds(0.1); // the player starts and subscribes
+
+    seats.pose = {{2, 0, 5}, Engine::Quaternion::identity};
+    seats.LocalPlayerPositionChanged.Invoke();
+    EXPECT_TRUE(Engine::Vector3::Approximately(playerObject->transform()->position(), {2, 0, 5}));
+
+    Seats::Reset();
+    seats.pose = {{-1, 0, 3}, Engine::Quaternion::identity};
+    seats.LocalPlayerPositionChanged.Invoke();
+    EXPECT_TRUE(Engine::Vector3::Approximately(playerObject->transform()->position(), {2, 0, 5}));
 }
 
 // ---- the participant's video panel ----

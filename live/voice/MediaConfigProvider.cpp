@@ -1,6 +1,6 @@
 #include "live/voice/MediaConfigProvider.h"
 
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/core/InstanceLocator.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "data/models/CorvaneSession.h"
 #include "data/models/TourConfig.h"
 #include "data/webrtc/MaxParticipantsSignalMessage.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAuthenticationService.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/ISessionService.h"
 #include "data/webrtc/ClientJoinSignalMessage.h"
 #include "data/webrtc/guest/GuestJoinSignalMessageData.h"
 #include "live/photon/PhotonManager.h"

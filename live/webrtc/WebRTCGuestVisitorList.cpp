@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAuthenticationService.h"
 #include "app/core/InstanceLocator.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/IAuthenticationService.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "live/interfaces/IChatVolumeController.h"
 #include "live/interfaces/INuvokAvatar.h"

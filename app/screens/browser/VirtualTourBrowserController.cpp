@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/auth/IAuthenticationService.h"
+#include "app/interfaces/IAuthenticationService.h"
 #include "app/screens/browser/HeldReads.h"
 #include "app/screens/browser/LoadedTourData.h"
 #include "data/core/Text.h"

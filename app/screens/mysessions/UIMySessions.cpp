@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
-#include "app/auth/IAvatarService.h"
+#include "app/interfaces/IAvatarService.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/screens/browser/VirtualTourBrowserController.h"
 #include "app/screens/mysessions/LocalizedText.h"
 #include "app/screens/mysessions/UIEnterSessionCode.h"
 #include "app/services/AppService.h"
 #include "app/services/ISceneService.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "app/ui/UIPopupDialog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "app/interfaces/ISessionService.h"
 #include "app/services/ISceneService.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"

@@ -1,9 +1,9 @@
 #include "app/screens/postsession/UIPostSession.h"
 
+#include "app/interfaces/ISessionService.h"
 #include "app/screens/postsession/UIConnectionLost.h"
 #include "app/screens/postsession/UIExperienceRating.h"
 #include "app/screens/postsession/UIFullSession.h"
-#include "app/sessions/interfaces/ISessionService.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/framework/ServiceRegistry.h"

@@ -11,9 +11,9 @@
 
 #include "ApplicationParts.h"
 #include "GuestFixture.h"
+#include "app/core/FadeRenderer.h"
 #include "app/core/InstanceLocator.h"
-#include "app/sessions/interfaces/ISessionService.h"
-#include "app/ui/FadeRenderer.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
 #include "live/interfaces/IWebRTCConference.h"

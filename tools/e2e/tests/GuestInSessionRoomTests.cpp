@@ -8,7 +8,7 @@
 #include "ApplicationParts.h"
 #include "GuestFixture.h"
 #include "app/core/InstanceLocator.h"
-#include "app/sessions/interfaces/ISessionService.h"
+#include "app/interfaces/ISessionService.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
 #include "live/interfaces/IWebRTCConference.h"

@@ -1,8 +1,8 @@
-#include "app/ui/FadeRenderer.h"
+#include "app/core/FadeRenderer.h"
 
 #include <utility>
 
-#include "app/ui/UITiming.h"
+#include "app/core/UITiming.h"
 #include "platform/engine/Runtime.h"
 
 namespace Corvane::UI {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/auth/AvatarProfile.h"
+#include "app/interfaces/AvatarProfile.h"
 #include "data/guests/GuestType.h"
 #include "platform/ui/Sprite.h"
 

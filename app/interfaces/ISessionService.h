@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/sessions/interfaces/DisconnectReason.h"
-#include "app/sessions/interfaces/SessionState.h"
+#include "app/interfaces/DisconnectReason.h"
+#include "app/interfaces/SessionState.h"
 #include "data/models/CorvaneSession.h"
 #include "data/models/SessionRating.h"
 #include "platform/engine/Task.h"
