@@ -21,7 +21,7 @@
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/NewestFrame.h"
 #include "platform/call/WebsocketNetwork.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "tools/signalserver/Server.h"
 

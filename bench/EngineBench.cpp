@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Event.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/net/HttpClient.h"
 #include "testing/TourDatabaseServer.h"
 

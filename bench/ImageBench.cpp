@@ -14,8 +14,8 @@
 #include <turbojpeg.h>
 
 #include "app/core/RenderTextureExtensions.h"
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/room/RoomClient.h"
 #include "testing/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"

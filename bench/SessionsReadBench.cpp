@@ -18,8 +18,8 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "data/schema/KnackMapping.h"
 #include "data/schema/KnackRecords.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "testing/TourDatabaseServer.h"
 

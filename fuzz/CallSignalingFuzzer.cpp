@@ -12,7 +12,7 @@
 #include "platform/call/CallSignal.h"
 #include "platform/call/SignalingFrame.h"
 #include "platform/call/Utf16.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Fuzz {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/GalleryChecks.h"
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Fuzz::QuietLogs();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::QuietLogs();

@@ -22,9 +22,9 @@
 #include "platform/call/CallSignal.h"
 #include "platform/call/SignalingFrame.h"
 #include "platform/call/Utf16.h"
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Texture.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
 #include "platform/room/Protocol.h"
 
 namespace fs = std::filesystem;

@@ -20,7 +20,7 @@
 #include "data/webrtc/host/HostBroadcastSignalMessageData.h"
 #include "data/webrtc/host/HostJoinSignalMessageData.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 using namespace Corvane::Core::WebRTC;
 

@@ -16,8 +16,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/device/CredentialStore.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "data/repository/KnackQuery.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "fuzz/FuzzSupport.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 #include "platform/net/Url.h"
 
 namespace KnackQuery = Corvane::Core::Data::KnackQuery;

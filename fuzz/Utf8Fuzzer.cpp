@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Utf8 = Engine::Utf8;
 

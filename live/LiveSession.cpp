@@ -11,8 +11,8 @@
 #include "live/voice/Voice.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Live {

@@ -1,7 +1,7 @@
 #pragma once
 // How the video material's shader maps a frame onto the sphere, by the
 // projection format a movie component is set to.
-#include "platform/engine/Material.h"
+#include "platform/engine/render/Material.h"
 
 namespace Nuvok::VirtualTour {
 

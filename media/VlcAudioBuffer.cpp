@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/vlc/Vlc.h"
 
 namespace Nuvok::VirtualTour {

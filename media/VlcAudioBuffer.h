@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -10,8 +10,8 @@
 #include "media/BitmapFormat.h"
 #include "media/core/Dispatcher.h"
 #include "media/core/NuvokConfig.h"
-#include "platform/engine/AudioEngine.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/audio/AudioEngine.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/vlc/VideoSink.h"
 
 namespace Nuvok::VirtualTour {

@@ -26,9 +26,9 @@
 
 #include "app/core/ComponentBase.h"
 #include "media/VlcAudioBuffer.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Texture.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/vlc/Vlc.h"
 
 namespace Vlc {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Testing {
 

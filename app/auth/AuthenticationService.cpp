@@ -13,8 +13,8 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/device/DeviceId.h"
 #include "platform/device/Services.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane {

@@ -17,7 +17,7 @@
 #include "app/auth/AuthenticationServiceProfile.h"
 #include "app/auth/IAuthenticationServiceHandler.h"
 #include "app/interfaces/IAuthenticationService.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"
 

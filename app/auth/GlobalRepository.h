@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "data/repository/IVirtualTourRepository.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane {
 

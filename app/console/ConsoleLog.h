@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Console {
 

@@ -37,8 +37,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine {
 class GameObject;

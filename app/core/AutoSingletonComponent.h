@@ -14,11 +14,11 @@
 #include <fmt/format.h>
 
 #include "app/core/ComponentBase.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/WeakPtr.h"
-#include "platform/engine/World.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/WeakPtr.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/core/ComponentBase.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -3,7 +3,7 @@
 // nothing under them; they are kept so that shared scenes resolve.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

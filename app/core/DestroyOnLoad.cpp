@@ -1,7 +1,7 @@
 #include "app/core/DestroyOnLoad.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/core/UITiming.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::UI {
 

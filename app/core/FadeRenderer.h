@@ -14,11 +14,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Renderer.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::UI {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

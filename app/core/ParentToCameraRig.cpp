@@ -1,8 +1,8 @@
 #include "app/core/ParentToCameraRig.h"
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -3,8 +3,8 @@
 // at a fixed local pose: for panels that must move with the user's head.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine {
 class Transform;

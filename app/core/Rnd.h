@@ -2,7 +2,7 @@
 // The application's random numbers, drawn from one process-wide generator.
 // Initialize seeds it once from the clock; later calls do nothing.
 // Thread-safe.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Nuvok::VirtualTour {
 

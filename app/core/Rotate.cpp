@@ -1,7 +1,7 @@
 #include "app/core/Rotate.h"
 
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

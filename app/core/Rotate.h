@@ -2,7 +2,7 @@
 // Spins its object at a constant speed about the chosen axes.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

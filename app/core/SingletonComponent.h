@@ -13,11 +13,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/World.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/World.h"
 
 namespace Nuvok::VirtualTour {
 

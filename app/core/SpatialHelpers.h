@@ -2,7 +2,7 @@
 // Small geometric helpers around the main camera (the user's head), for
 // turning panels to face the user. Each does nothing (or gives the neutral
 // value) when there is no main camera.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Engine {
 class Transform;

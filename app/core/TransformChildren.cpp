@@ -1,7 +1,7 @@
 #include "app/core/TransformChildren.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

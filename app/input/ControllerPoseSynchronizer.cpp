@@ -1,6 +1,6 @@
 #include "app/input/ControllerPoseSynchronizer.h"
 
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Corvane::Input {
 

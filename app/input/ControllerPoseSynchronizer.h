@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/framework/input/InputSource.h"
 
 namespace Corvane::Input {

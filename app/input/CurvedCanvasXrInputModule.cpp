@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/Services.h"
 
 namespace Corvane::Input {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/framework/input/InputSystem.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/input/InputHelper.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::Input {
 

@@ -4,9 +4,9 @@
 // not), none of the four on any other headset. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/input/InputSource.h"
 
 namespace Corvane::Input {

@@ -10,9 +10,9 @@
 // the distance the touch travelled since it began). Main thread only.
 #include <string_view>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/input/GlobalInputListener.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"

@@ -5,9 +5,9 @@
 // asset carousel, the exit and quit confirmations, the my-sessions screen)
 // without naming their classes here. Null when none exists or no runtime runs.
 // Main thread only.
-#include "platform/engine/Component.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/World.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/World.h"
 
 namespace Corvane::Input {
 

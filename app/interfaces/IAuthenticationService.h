@@ -10,7 +10,7 @@
 
 #include "data/models/TourVisitor.h"
 #include "data/models/UserAccount.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane {
 

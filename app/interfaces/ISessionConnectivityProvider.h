@@ -1,6 +1,6 @@
 #pragma once
 // The two connections a session needs at once: the room and the conference.
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Sessions {
 

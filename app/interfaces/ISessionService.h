@@ -11,7 +11,7 @@
 #include "app/interfaces/SessionState.h"
 #include "data/models/CorvaneSession.h"
 #include "data/models/SessionRating.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Sessions {
 

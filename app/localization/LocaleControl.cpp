@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "app/localization/ApplicationLanguage.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 
 namespace Corvane::Localization {
 

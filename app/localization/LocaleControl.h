@@ -18,8 +18,8 @@
 
 #include "app/core/SingletonComponent.h"
 #include "app/localization/LocalizationSettings.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Localization {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/localization/LocalizedFont.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Text.h"
 
 namespace Corvane::Localization {

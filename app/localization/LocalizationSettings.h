@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 #include "platform/framework/Profile.h"
 
 namespace Corvane::Localization {

@@ -13,9 +13,9 @@
 #include "live/LiveSession.h"
 #include "platform/device/DeviceId.h"
 #include "platform/device/Services.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/net/HttpClient.h"
 
 namespace {

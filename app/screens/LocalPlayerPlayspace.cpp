@@ -1,8 +1,8 @@
 #include "app/screens/LocalPlayerPlayspace.h"
 
 #include "app/screens/PlayerPositionController.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraRig.h"
 
 namespace Corvane {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/core/SingletonComponent.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine {
 class Transform;

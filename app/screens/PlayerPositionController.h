@@ -9,7 +9,7 @@
 #include "app/core/InstanceLocator.h"
 #include "app/core/SingletonComponent.h"
 #include "live/interfaces/IPlayerPositionService.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Corvane {
 

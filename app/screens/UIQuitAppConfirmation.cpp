@@ -1,10 +1,10 @@
 #include "app/screens/UIQuitAppConfirmation.h"
 
 #include "app/ui/UIFadeCanvasGroup.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Corvane {
 

@@ -1,12 +1,12 @@
 #include "app/screens/UISplashScreen.h"
 
 #include "app/services/ISceneService.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/ServiceRegistry.h"
 

@@ -3,8 +3,8 @@
 // my-sessions scene. One pass.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine {
 class Renderer;

@@ -7,7 +7,7 @@
 
 #include "app/services/IAppService.h"
 #include "app/services/ISceneServiceHandler.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/Profile.h"
 

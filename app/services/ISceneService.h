@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane {
 

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "app/services/ISceneServiceHandler.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/World.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane {

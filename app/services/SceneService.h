@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/services/ISceneService.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"
 #include "platform/framework/Profile.h"

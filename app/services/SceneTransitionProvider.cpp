@@ -1,11 +1,11 @@
 #include "app/services/SceneTransitionProvider.h"
 
 #include "app/core/FadeRenderer.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/ServiceRegistry.h"
 

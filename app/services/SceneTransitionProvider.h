@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/services/ISceneService.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/Profile.h"
 

@@ -5,7 +5,7 @@
 // the engine offers one. Main thread only.
 #include <memory>
 
-#include "platform/engine/Material.h"
+#include "platform/engine/render/Material.h"
 
 namespace Corvane::Sessions {
 

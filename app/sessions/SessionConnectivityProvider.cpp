@@ -11,8 +11,8 @@
 #include "live/interfaces/ISessionUI.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "platform/device/Services.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions {

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/interfaces/ISessionConnectivityProvider.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 
 namespace Corvane::Sessions {

@@ -18,8 +18,8 @@
 #include "live/interfaces/INativeVolumeService.h"
 #include "live/interfaces/IPhotonRoomProperties.h"
 #include "live/interfaces/IPhotonService.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/ImageConversion.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/images/ImageConversion.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions {

@@ -22,9 +22,9 @@
 #include "app/interfaces/ISessionServiceHandler.h"
 #include "app/services/ISceneServiceHandler.h"
 #include "app/sessions/SessionServiceProfile.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Texture.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/HandlerList.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Material.h"
+#include "platform/engine/render/Material.h"
 #include "platform/framework/Profile.h"
 
 namespace Corvane::Sessions {

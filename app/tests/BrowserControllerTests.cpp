@@ -16,7 +16,7 @@
 #include "app/tests/BrowserTestSupport.h"
 #include "data/models/Tour.h"
 #include "data/repository/KnackRequestException.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 using namespace BrowserTesting;
 using Nuvok::VirtualTour::LoadedTourData;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/core/ComponentPool.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 
 using Nuvok::VirtualTour::ComponentPool;

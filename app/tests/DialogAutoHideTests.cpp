@@ -6,7 +6,7 @@
 #include "app/input/GlobalInputActionHandler.h"
 #include "app/ui/UIAutoHide.h"
 #include "app/ui/UIKitFactory.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/input/InputEventData.h"
 #include "platform/framework/input/InputSource.h"
 

@@ -6,8 +6,8 @@
 #include "DialogKitFixture.h"
 #include "app/ui/CameraRigTagalong.h"
 #include "app/ui/UIKitFactory.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraSystem.h"
 #include "platform/framework/ServiceRegistry.h"
 

@@ -7,9 +7,9 @@
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIPopupDialog.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 
 using namespace Corvane::UI;
 using DialogKitTesting::UIKitTest;

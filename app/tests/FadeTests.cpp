@@ -8,8 +8,8 @@
 #include "app/core/FadeRenderer.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Renderer.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 
 using namespace Corvane::UI;

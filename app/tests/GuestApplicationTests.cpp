@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "app/services/GuestApplication.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "testing/FrameDriver.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/input/PlayspaceRotate.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/input/GlobalInputListener.h"
 #include "platform/framework/input/InputSystem.h"
 #include "platform/ui/Canvas.h"

@@ -12,7 +12,7 @@
 #include "app/ui/keyboard/TabNavigator.h"
 #include "app/ui/keyboard/TabNavigatorIndex.h"
 #include "app/ui/keyboard/VrInputField.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/input/Keyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"

@@ -11,8 +11,8 @@
 #include "app/services/ISceneService.h"
 #include "app/tests/MySessionsFixture.h"
 #include "data/models/Tour.h"
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
 #include "platform/ui/EventData.h"
 #include "platform/ui/ScrollRect.h"
 

@@ -8,7 +8,7 @@
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIPopupDialog.h"
 #include "app/ui/UIToast.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

@@ -10,10 +10,10 @@
 #include "app/core/Rotate.h"
 #include "app/core/SetActiveSameAsTargetObject.h"
 #include "app/core/TransformChildren.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 
 using namespace Nuvok::VirtualTour;

@@ -9,8 +9,8 @@
 
 #include "app/services/GuestApplication.h"
 #include "platform/device/DeviceId.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/TourDatabaseServer.h"

@@ -14,7 +14,7 @@
 #include "app/ui/UIToast.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/Services.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

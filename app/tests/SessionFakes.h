@@ -23,8 +23,8 @@
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/ISessionUI.h"
 #include "live/interfaces/IWebRTCConference.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/framework/BaseService.h"
 
 namespace SessionTesting {

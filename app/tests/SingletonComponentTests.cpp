@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/core/SingletonComponent.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

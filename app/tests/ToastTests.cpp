@@ -6,7 +6,7 @@
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIToast.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
 #include "platform/ui/Sprite.h"
 
 using namespace Corvane::UI;

@@ -11,7 +11,7 @@
 #include "app/ui/widgets/UIColorToggle.h"
 #include "app/ui/widgets/UIToggleSwapImage.h"
 #include "app/ui/widgets/UIToggleValueChangedHandler.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -4,8 +4,8 @@
 
 #include "app/input/PlayspaceRotate.h"
 #include "app/ui/widgets/UICarouselBehavior.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

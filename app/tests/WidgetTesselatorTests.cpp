@@ -6,7 +6,7 @@
 #include "app/ui/widgets/MeshFilter.h"
 #include "app/ui/widgets/Tesselator.h"
 #include "app/ui/widgets/WindowBox.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -8,7 +8,7 @@
 #include "app/ui/window/UIWindow.h"
 #include "app/ui/window/UIWindowHeaderPlaybackControls.h"
 #include "app/ui/window/UIWindowHeaderTitleBar.h"
-#include "platform/engine/Audio.h"
+#include "platform/engine/audio/Audio.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"

@@ -1,11 +1,11 @@
 #include "app/ui/CameraRigTagalong.h"
 
 #include "app/core/SpatialHelpers.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraSystem.h"
 #include "platform/framework/ServiceRegistry.h"
 

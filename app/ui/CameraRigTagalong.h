@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "app/ui/TagalongMode.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/CameraRig.h"
 
 namespace Corvane::UI {

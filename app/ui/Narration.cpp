@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/core/UITiming.h"
 #include "app/input/GlobalInputActionHandler.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/ui/EventSystem.h"
 
 namespace Corvane::UI {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::UI {
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/core/UITiming.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::UI {
 

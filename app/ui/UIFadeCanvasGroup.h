@@ -13,8 +13,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace Corvane::UI {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/ui/TagalongMode.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Engine {
 class GameObject;

@@ -2,7 +2,7 @@
 
 #include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Corvane::UI {
 namespace {

@@ -22,10 +22,10 @@
 
 #include "app/core/SingletonComponent.h"
 #include "app/ui/DialogMode.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 

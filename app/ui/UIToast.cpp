@@ -3,7 +3,7 @@
 #include "app/core/UITiming.h"
 #include "app/ui/Narration.h"
 #include "app/ui/UIFadeCanvasGroup.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::UI {
 

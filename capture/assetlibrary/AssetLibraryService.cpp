@@ -14,8 +14,8 @@
 #include "capture/interfaces/IFileService.h"
 #include "data/core/Text.h"
 #include "data/repository/KnackVirtualTourRepository.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/ObjectStoreClient.h"
 

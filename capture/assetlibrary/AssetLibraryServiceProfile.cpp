@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/device/CredentialStore.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::AssetLibrary {
 

@@ -15,8 +15,8 @@
 
 #include "capture/files/FileService.h"
 #include "data/core/Text.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
 
 namespace Corvane::Files {
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "data/core/Text.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Files {

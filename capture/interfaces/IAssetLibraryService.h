@@ -12,7 +12,7 @@
 #include "capture/interfaces/LocalFile.h"
 #include "data/models/Asset.h"
 #include "data/models/CorvaneSession.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::AssetLibrary {
 

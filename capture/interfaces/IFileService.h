@@ -14,7 +14,7 @@
 
 #include "capture/interfaces/FileSaveLocation.h"
 #include "capture/interfaces/LocalFile.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Files {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/models/Asset.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::WebRTC {
 class WebRTCClient;

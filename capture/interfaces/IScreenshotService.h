@@ -12,7 +12,7 @@
 #include "capture/interfaces/LocalFile.h"
 #include "data/superfreeze/SuperFreezeApprovalResult.h"
 #include "data/superfreeze/SuperFreezeStatus.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Engine {
 class Camera;

@@ -17,7 +17,7 @@
 #include "capture/files/FileService.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/Services.h"
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"

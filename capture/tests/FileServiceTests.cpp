@@ -12,7 +12,7 @@
 
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

@@ -25,7 +25,7 @@
 #include "data/models/TourVisitor.h"
 #include "data/models/UserAccount.h"
 #include "data/models/VisitorAssignment.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Core::Data {
 

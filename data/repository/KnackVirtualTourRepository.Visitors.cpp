@@ -16,7 +16,7 @@
 #include "data/schema/KnackRecords.h"
 #include "data/schema/KnackResponses.h"
 #include "data/schema/KnackSchema.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Core::Data {
 namespace {

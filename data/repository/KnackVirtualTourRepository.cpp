@@ -11,9 +11,9 @@
 
 #include "data/core/JsonRead.h"
 #include "data/core/Text.h"
-#include "platform/engine/ByteBuffer.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/net/Url.h"
 
 namespace Corvane::Core::Data {

@@ -37,7 +37,7 @@
 #include "data/repository/IVirtualTourRepository.h"
 #include "data/repository/KnackRequestException.h"
 #include "data/repository/KnackSettings.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/net/HttpClient.h"
 
 namespace Corvane::Core::Data {

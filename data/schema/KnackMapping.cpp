@@ -9,7 +9,7 @@
 
 #include "data/core/JsonRead.h"
 #include "data/core/Text.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Core::Data::KnackMapping {
 namespace {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/schema/KnackRecords.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Core::Data {
 

@@ -17,7 +17,7 @@
 #include "data/core/DateTime.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "data/tests/RepositoryTestFixture.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "data/repository/KnackVirtualTourRepository.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

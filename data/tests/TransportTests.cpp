@@ -17,7 +17,7 @@
 #include "data/repository/KnackQuery.h"
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "data/tests/RepositoryTestFixture.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

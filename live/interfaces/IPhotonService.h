@@ -6,7 +6,7 @@
 // The session services find the instance through
 // Sessions::InstanceLocator<IPhotonService>, null while the session scene is
 // not loaded. Main thread only; the tasks resume on the main thread.
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::Photon {
 

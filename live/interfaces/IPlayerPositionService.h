@@ -4,8 +4,8 @@
 // scene's seat controller; found through
 // Sessions::InstanceLocator<IPlayerPositionService>, null while no controller
 // is in the scene. Main thread only.
-#include "platform/engine/Event.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/math/Math.h"
 
 namespace Corvane::Seats {
 

@@ -4,7 +4,7 @@
 // Main thread only; owned by the avatar's rig.
 #include <memory>
 
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
 
 namespace Corvane::WebRTC {
 

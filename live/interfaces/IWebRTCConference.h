@@ -3,7 +3,7 @@
 // session watchdog drives it. Found through
 // Sessions::InstanceLocator<IWebRTCConference>, null while the session scene
 // is not loaded. Main thread only.
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane::WebRTC {
 

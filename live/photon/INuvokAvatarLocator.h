@@ -8,7 +8,7 @@
 
 #include "data/guests/GuestType.h"
 #include "live/interfaces/INuvokAvatar.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Corvane::Photon {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 #include "platform/room/RoomValue.h"
 
 namespace Corvane::Photon {

@@ -15,8 +15,8 @@
 #include "live/photon/PhotonPlayerProperties.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/RecordingAvatarLocator.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Photon {

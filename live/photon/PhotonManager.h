@@ -16,7 +16,7 @@
 #include "app/core/SingletonComponent.h"
 #include "live/interfaces/AppPlatform.h"
 #include "live/interfaces/IPhotonService.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 #include "platform/room/RoomClient.h"
 
 namespace Framework {

@@ -1,7 +1,7 @@
 #include "live/photon/PhotonManagerConnectedSetActive.h"
 
 #include "live/photon/PhotonManager.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Corvane::Photon {
 

@@ -15,9 +15,9 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/RoomText.h"
 #include "media/interfaces/IVideoPlayerService.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Photon {

@@ -12,8 +12,8 @@
 
 #include "live/interfaces/IPhotonRoomProperties.h"
 #include "live/photon/SuperFreezeRoomProperties.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/room/RoomClient.h"
 
 namespace Corvane::Presenting {

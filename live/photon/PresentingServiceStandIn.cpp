@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "data/core/Text.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Photon {
 

@@ -7,7 +7,7 @@
 #include "data/core/Text.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/RoomText.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Photon {

@@ -8,9 +8,9 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

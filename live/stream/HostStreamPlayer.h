@@ -14,8 +14,8 @@
 #include "app/core/SingletonComponent.h"
 #include "platform/call/ConnectionId.h"
 #include "platform/call/FrameProcessor.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::UI {
 class FadeRenderer;

@@ -4,10 +4,10 @@
 
 #include "app/core/FadeRenderer.h"
 #include "live/stream/HostStreamPlayer.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 
 namespace Corvane::WebRTC {
 

@@ -2,7 +2,7 @@
 
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Corvane::WebRTC {
 

@@ -13,8 +13,8 @@
 
 #include "live/interfaces/IWebRTCClientView.h"
 #include "live/interfaces/WebRTCClient.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Image.h"
 
 namespace Corvane::WebRTC {

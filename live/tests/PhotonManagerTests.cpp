@@ -7,7 +7,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerConnectedSetActive.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 using Corvane::Photon::PhotonManager;
 using LiveTesting::LiveFixture;

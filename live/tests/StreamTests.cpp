@@ -11,9 +11,9 @@
 #include "live/interfaces/IPlayerPositionService.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "live/stream/WebRTCClientView.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/Transform.h"
 
 using Corvane::WebRTC::HostStreamPlayer;
 using Corvane::WebRTC::WebRTCClient;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/device/Services.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::WebRTC {
 

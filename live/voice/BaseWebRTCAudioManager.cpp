@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/device/Services.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::WebRTC {
 

@@ -3,7 +3,7 @@
 #include "app/core/InstanceLocator.h"
 #include "live/interfaces/IConferenceAudio.h"
 #include "live/voice/AndroidNativeVolumeService.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::WebRTC {
 

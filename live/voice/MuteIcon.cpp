@@ -4,8 +4,8 @@
 #include "live/interfaces/INuvokAvatar.h"
 #include "live/photon/INuvokAvatarLocator.h"
 #include "live/photon/PhotonManager.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Corvane::WebRTC {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "live/interfaces/IMuteIcon.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::Avatars {
 class INuvokAvatar;

@@ -4,7 +4,7 @@
 
 #include "live/photon/PhotonManager.h"
 #include "live/voice/MuteIcon.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/room/Player.h"
 #include "platform/room/RoomClient.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/core/SingletonComponent.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Room {
 class Player;

@@ -6,7 +6,7 @@
 #include "live/voice/ChatVolumeController.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/device/Headset.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::WebRTC {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Device {
 class IHeadset;

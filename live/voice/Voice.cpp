@@ -12,8 +12,8 @@
 #include "live/voice/WebRTCService.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/device/Services.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

@@ -3,7 +3,7 @@
 // it. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::WebRTC {
 

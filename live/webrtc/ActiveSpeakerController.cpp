@@ -7,7 +7,7 @@
 
 #include "data/core/JsonRead.h"
 #include "live/webrtc/WebRTCJson.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::WebRTC {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Corvane::WebRTC {
 

@@ -20,9 +20,9 @@
 #include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "live/webrtc/WebRTCJson.h"
 #include "platform/call/CallFactory.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

@@ -31,7 +31,7 @@
 #include "platform/call/ICallFactory.h"
 #include "platform/call/MediaConfig.h"
 #include "platform/call/NetworkConfig.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Framework {
 class ProfileReader;

@@ -9,7 +9,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/webrtc/SignalLogText.h"
 #include "platform/call/Utf16.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/call/WebsocketNetwork.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Corvane::WebRTC {
 

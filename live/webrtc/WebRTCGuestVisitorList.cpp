@@ -19,8 +19,8 @@
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/PhotonEventSyncHandler.h"
 #include "live/webrtc/WebRTCJson.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/room/RoomClient.h"
 

@@ -20,8 +20,8 @@
 #include "live/interfaces/WebRTCClient.h"
 #include "platform/call/ConnectionId.h"
 #include "platform/call/FrameProcessor.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Room {
 struct EventData;

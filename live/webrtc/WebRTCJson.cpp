@@ -10,8 +10,8 @@
 #include "live/photon/INuvokAvatarLocator.h"
 #include "live/photon/PhotonManager.h"
 #include "live/webrtc/RoomValueText.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
 #include "platform/room/RoomClient.h"
 
 namespace Corvane::WebRTC {

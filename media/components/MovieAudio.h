@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "media/components/MovieUIComponent.h"
-#include "platform/engine/Audio.h"
+#include "platform/engine/audio/Audio.h"
 
 namespace Nuvok::VirtualTour {
 

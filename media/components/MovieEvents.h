@@ -8,8 +8,8 @@
 
 #include "app/core/ComponentBase.h"
 #include "media/VlcPlayer.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "media/components/MovieUIComponent.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Nuvok::VirtualTour {

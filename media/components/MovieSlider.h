@@ -4,7 +4,7 @@
 // is made with the other side's listener off, so it does not echo back.
 // Main thread.
 #include "media/components/MovieUIComponent.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 #include "platform/ui/Slider.h"
 
 namespace Nuvok::VirtualTour {

@@ -4,8 +4,8 @@
 
 #include "media/VideoProjection.h"
 #include "media/core/NuvokConfig.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "media/components/MovieUIComponent.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Renderer.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -5,7 +5,7 @@
 // Main thread; player events reach these components there.
 #include "app/core/ComponentBase.h"
 #include "media/VlcPlayer.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

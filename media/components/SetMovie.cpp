@@ -4,8 +4,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
 #include "platform/net/WebRequest.h"
 
 namespace Nuvok::VirtualTour {

@@ -8,7 +8,7 @@
 
 #include "app/core/ComponentBase.h"
 #include "media/VlcPlayer.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/core/ComponentBase.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Text.h"
 
 namespace Nuvok::VirtualTour {

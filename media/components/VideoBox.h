@@ -1,9 +1,9 @@
 #pragma once
 // A gallery tile's parts, for whoever lays tiles out: its title text and the
 // title's background. It has no behaviour of its own. Main thread.
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Text.h"
 
 namespace Nuvok::VirtualTour {

@@ -5,9 +5,9 @@
 #include "app/core/LogTags.h"
 #include "media/core/Dispatcher.h"
 #include "media/gallery/NuvokGallery.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/net/HttpClient.h"
 
 namespace Nuvok::VirtualTour {

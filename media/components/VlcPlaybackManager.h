@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "media/VlcPlayer.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Task.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/WeakPtr.h"
 
 namespace Net {
 class HttpClient;

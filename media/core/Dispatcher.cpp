@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/TaskRunner.h"
-#include "platform/engine/World.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/TaskRunner.h"
 
 namespace Nuvok::VirtualTour {
 namespace {

@@ -26,8 +26,8 @@
 
 #include "app/core/AutoSingletonComponent.h"
 #include "media/core/IDispatcher.h"
-#include "platform/engine/MainThread.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/MainThread.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -2,7 +2,7 @@
 // Carries work onto the engine's main thread.
 #include <functional>
 
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {
 

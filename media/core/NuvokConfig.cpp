@@ -10,7 +10,7 @@
 #include "app/core/JsonObjectExtensions.h"
 #include "app/core/LogDetail.h"
 #include "app/core/LogTags.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Nuvok::VirtualTour {
 namespace {

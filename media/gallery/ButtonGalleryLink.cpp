@@ -1,6 +1,6 @@
 #include "media/gallery/ButtonGalleryLink.h"
 
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/Text.h"
 
 namespace Nuvok::VirtualTour {

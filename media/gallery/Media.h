@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/math/Math.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -15,9 +15,9 @@
 #include "app/core/LogTags.h"
 #include "media/gallery/ConstantsWebRTC.h"
 #include "media/gallery/VlcOptionsPolicy.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/runtime/Application.h"
 #include "platform/net/Url.h"
 
 namespace Nuvok::VirtualTour {

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/core/LogTags.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Nuvok::VirtualTour {
 namespace {

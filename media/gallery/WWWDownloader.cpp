@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/net/Url.h"
 
 namespace Nuvok::VirtualTour {

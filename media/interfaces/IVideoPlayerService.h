@@ -7,7 +7,7 @@
 
 #include "media/interfaces/ISyncedPlayback.h"
 #include "media/interfaces/IVideoPlayerServiceHandler.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Corvane::VideoPlayer {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Observers of the video player service. Handlers are not owned: whoever
 // registers one unregisters it before it goes. Main thread only.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Corvane::VideoPlayer {
 

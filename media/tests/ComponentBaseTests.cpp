@@ -11,9 +11,9 @@
 #include "app/core/ComponentBase.h"
 #include "app/core/JsonObjectExtensions.h"
 #include "media/core/Dispatcher.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/World.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

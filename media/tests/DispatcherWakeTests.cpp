@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "media/core/Dispatcher.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Component.h"
 
 using Nuvok::VirtualTour::Dispatcher;
 

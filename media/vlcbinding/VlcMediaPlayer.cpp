@@ -8,7 +8,7 @@
 
 #include "media/VlcPlayer.h"
 #include "media/core/NuvokConfig.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Nuvok::Video::Vlc {
 

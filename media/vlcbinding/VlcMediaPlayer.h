@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/vlc/LibVLC.h"
 #include "platform/vlc/LibraryEvent.h"
 #include "platform/vlc/TextureMediaPlayer.h"

@@ -4,9 +4,9 @@
 
 #include "media/VideoProjection.h"
 #include "media/core/NuvokConfig.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::Video::Vlc {
 

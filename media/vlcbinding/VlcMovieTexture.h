@@ -10,10 +10,10 @@
 #include <string>
 
 #include "media/vlcbinding/VlcMediaPlayer.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::Video::Vlc {
 

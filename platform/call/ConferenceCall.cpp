@@ -7,8 +7,8 @@
 #include "platform/call/CallSignal.h"
 #include "platform/call/NewestFrame.h"
 #include "platform/call/SignalingFrame.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/MainThread.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/MainThread.h"
 
 namespace Call {
 

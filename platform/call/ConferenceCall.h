@@ -21,8 +21,8 @@
 #include "platform/call/IMediaEngine.h"
 #include "platform/call/INetwork.h"
 #include "platform/call/NetworkConfig.h"
-#include "platform/engine/Mailbox.h"
-#include "platform/engine/TaskRunner.h"
+#include "platform/engine/tasks/Mailbox.h"
+#include "platform/engine/tasks/TaskRunner.h"
 
 namespace Call {
 

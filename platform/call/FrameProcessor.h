@@ -14,9 +14,9 @@
 
 #include "platform/call/ConnectionId.h"
 #include "platform/call/ICall.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Call {
 

@@ -14,7 +14,7 @@
 #include "platform/call/ConnectionId.h"
 #include "platform/call/MediaConfig.h"
 #include "platform/call/VideoFrame.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Call {
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <map>
 
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
 
 namespace Call {
 

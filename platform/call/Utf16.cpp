@@ -1,6 +1,6 @@
 #include "platform/call/Utf16.h"
 
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Call::Utf16LE {
 

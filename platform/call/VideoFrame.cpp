@@ -1,6 +1,6 @@
 #include "platform/call/VideoFrame.h"
 
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
 
 namespace Call {
 

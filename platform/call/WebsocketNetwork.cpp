@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "platform/call/SignalingFrame.h"
-#include "platform/engine/Mailbox.h"
+#include "platform/engine/tasks/Mailbox.h"
 #include "platform/net/WebSocketClient.h"
 
 namespace Call {

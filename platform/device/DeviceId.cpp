@@ -8,9 +8,9 @@
 
 #include <openssl/rand.h>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 
 namespace Device {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Device {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Framework {
 

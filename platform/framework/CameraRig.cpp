@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 
 namespace Framework {
 

@@ -11,8 +11,8 @@
 // Threads: main thread only; the rig's objects belong to the scene that holds them.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine {
 class GameObject;

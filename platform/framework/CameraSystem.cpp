@@ -1,10 +1,10 @@
 #include "platform/framework/CameraSystem.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Framework {
 

@@ -6,8 +6,8 @@
 // Threads: main thread only; a service the registry owns.
 #include <string_view>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/Profile.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 
 namespace Framework {
 

@@ -5,7 +5,7 @@
 // Threads: main thread only; a service the registry owns.
 #include <string_view>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/DiagnosticsWindow.h"
 #include "platform/framework/Profile.h"

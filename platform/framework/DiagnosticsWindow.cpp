@@ -1,6 +1,6 @@
 #include "platform/framework/DiagnosticsWindow.h"
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Framework {
 

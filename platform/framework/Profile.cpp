@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Framework {
 

@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Framework {
 

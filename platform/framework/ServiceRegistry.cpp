@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Framework {
 

@@ -24,8 +24,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine/Event.h"
-#include "platform/engine/MainThread.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/tasks/MainThread.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/Profile.h"
 

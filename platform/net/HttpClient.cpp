@@ -16,7 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Net {
 namespace {

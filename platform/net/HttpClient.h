@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/ByteBuffer.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Net {
 

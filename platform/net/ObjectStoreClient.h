@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Net {
 

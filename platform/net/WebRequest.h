@@ -10,8 +10,8 @@
 // is used by one thread at a time (the one that awaits it).
 #include <string>
 
-#include "platform/engine/ByteBuffer.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Net {
 

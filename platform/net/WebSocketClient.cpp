@@ -18,7 +18,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Net {
 

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Mailbox.h"
-#include "platform/engine/MainThread.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/Mailbox.h"
+#include "platform/engine/tasks/MainThread.h"
 #include "platform/room/detail/Transport.h"
 
 namespace Room {

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 #include "platform/room/AppSettings.h"
 #include "platform/room/Player.h"
 #include "platform/room/Protocol.h"

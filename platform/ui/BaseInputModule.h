@@ -3,7 +3,7 @@
 // system runs Process() of the first enabled module on its own object once a
 // frame, in its Update.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine::UI {
 

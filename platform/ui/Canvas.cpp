@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine::UI {

@@ -18,9 +18,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/ui/Geometry.h"
 
 namespace Engine::UI {

@@ -11,9 +11,9 @@
 //     there and reaches nothing behind, but the controls ignore it;
 //   - not blocking raycasts: rays pass through to whatever lies behind.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Engine::UI {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/CurvedUIInputModule.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/input/Mouse.h"
 
 namespace Engine::UI {

@@ -12,9 +12,9 @@
 // Threads: main thread only; a component its GameObject owns.
 #include <optional>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/RayPointerInputModule.h"
 
 namespace Engine::UI {

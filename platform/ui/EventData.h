@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine::UI {
 

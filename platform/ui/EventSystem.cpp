@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/ExecuteEvents.h"
 #include "platform/ui/GraphicRaycaster.h"
 

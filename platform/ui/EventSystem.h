@@ -9,9 +9,9 @@
 // with a logged error.
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/BaseInputModule.h"
 #include "platform/ui/EventData.h"
 

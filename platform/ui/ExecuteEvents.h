@@ -12,9 +12,9 @@
 #include <exception>
 #include <vector>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 
 namespace Engine::UI::ExecuteEvents {

@@ -2,7 +2,7 @@
 // Plain geometry of the UI: rectangles in canvas units, padding, and the nine
 // anchor points that text alignment and layout groups use.
 // Threads: plain values, safe on any thread; whoever holds one owns it.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Engine::UI {
 

@@ -8,9 +8,9 @@
 // Threads: main thread only; a component its GameObject owns.
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine::UI {
 

@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/engine/Camera.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/ui/EventData.h"
 
 namespace Engine::UI {

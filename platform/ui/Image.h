@@ -5,7 +5,7 @@
 // Threads: main thread only; components their GameObject owns (the texture is shared).
 #include <memory>
 
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Sprite.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 #include "platform/framework/input/Keyboard.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"

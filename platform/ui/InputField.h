@@ -15,7 +15,7 @@
 // Threads: main thread only; a component its GameObject owns.
 #include <string>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 

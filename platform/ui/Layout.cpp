@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine::UI {

@@ -17,7 +17,7 @@
 // set rebuilds its subtree in LateUpdate, the way the engine lays out before
 // drawing.
 // Threads: main thread only; components their GameObject owns.
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/ui/Geometry.h"
 
 namespace Engine::UI {

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine::UI {
 

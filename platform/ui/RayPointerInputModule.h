@@ -27,8 +27,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/BaseInputModule.h"
 #include "platform/ui/EventData.h"
 

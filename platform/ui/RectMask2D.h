@@ -3,7 +3,7 @@
 // outside the mask's rect misses it (the part of a scrolled list outside its
 // viewport cannot be clicked).
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine::UI {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/Canvas.h"
 
 namespace Engine::UI {

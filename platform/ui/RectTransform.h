@@ -16,9 +16,9 @@
 // whenever the rect of the element or of an ancestor is changed through a
 // RectTransform, so world positions of flat canvases line up with canvas space.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/Geometry.h"
 
 namespace Engine {

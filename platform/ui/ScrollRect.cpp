@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Engine::UI {

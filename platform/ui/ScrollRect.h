@@ -16,7 +16,7 @@
 // dragging, and after the drag (with inertia) slowed by decelerationRate per
 // second until it falls below 1 or the position reaches an end.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/UIEvent.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"

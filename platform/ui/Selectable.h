@@ -5,8 +5,8 @@
 // in the event system. The selection state (normal, highlighted, pressed,
 // selected, disabled) is kept for the code and tests that read it.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 
 namespace Engine::UI {

@@ -8,7 +8,7 @@
 // threshold. onBeginDrag and onEndDrag bracket a drag; components on the same
 // object that handle begin and end drag get those events too.
 // Threads: main thread only; a component its GameObject owns.
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/math/Math.h"
 #include "platform/ui/Geometry.h"
 
 namespace Engine::UI {

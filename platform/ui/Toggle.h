@@ -11,7 +11,7 @@
 // Threads: main thread only; a component its GameObject owns.
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIEvent.h"
 

@@ -4,7 +4,7 @@
 // code subscribed belong to the object they were subscribed on, not to a copy
 // made by GameObject::Instantiate.
 // Threads: main thread only; the control that declares it owns it.
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Engine::UI {
 

@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Event.h"
 
 namespace Vlc {
 

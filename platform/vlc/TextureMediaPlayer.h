@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/engine/ByteBuffer.h"
+#include "platform/engine/base/ByteBuffer.h"
 #include "platform/vlc/LibVLC.h"
 #include "platform/vlc/LibraryEvent.h"
 #include "platform/vlc/VideoSink.h"

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/engine/ByteBuffer.h"
+#include "platform/engine/base/ByteBuffer.h"
 
 namespace Vlc {
 

@@ -19,7 +19,7 @@
 #include "platform/call/ConnectionId.h"
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/ICall.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Call {
 class WebsocketNetwork;

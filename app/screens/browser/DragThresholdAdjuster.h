@@ -4,7 +4,7 @@
 // display; the threshold never shrinks.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour::UI {
 

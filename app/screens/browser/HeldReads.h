@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {
 

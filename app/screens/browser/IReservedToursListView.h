@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/models/CorvaneSession.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

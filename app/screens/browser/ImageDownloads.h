@@ -11,8 +11,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/engine/ByteBuffer.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/net/HttpClient.h"
 
 namespace Nuvok::VirtualTour {

@@ -6,9 +6,9 @@
 
 #include "app/screens/browser/ImageDownloads.h"
 #include "data/core/Text.h"
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 

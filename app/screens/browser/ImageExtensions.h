@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Event.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Engine::UI {
 class Image;

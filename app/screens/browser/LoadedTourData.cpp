@@ -1,8 +1,8 @@
 #include "app/screens/browser/LoadedTourData.h"
 
 #include "app/screens/browser/ImageExtensions.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/World.h"
 #include "platform/ui/Sprite.h"
 
 namespace Nuvok::VirtualTour {

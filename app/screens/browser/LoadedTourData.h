@@ -19,7 +19,7 @@
 #include "data/models/CustomerAccount.h"
 #include "data/models/TourConfig.h"
 #include "data/models/VisitorAssignment.h"
-#include "platform/engine/Event.h"
+#include "platform/engine/base/Event.h"
 
 namespace Engine::UI {
 class Sprite;

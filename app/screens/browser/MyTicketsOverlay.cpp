@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/screens/browser/VirtualTourBrowserController.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

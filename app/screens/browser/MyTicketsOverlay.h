@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "app/screens/browser/IReservedToursListView.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Engine::UI {
 class Button;

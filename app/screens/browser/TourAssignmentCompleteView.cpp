@@ -1,6 +1,6 @@
 #include "app/screens/browser/TourAssignmentCompleteView.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Nuvok::VirtualTour {
 

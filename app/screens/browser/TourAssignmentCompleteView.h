@@ -3,7 +3,7 @@
 // panel that holds it.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

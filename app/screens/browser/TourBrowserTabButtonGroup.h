@@ -3,7 +3,7 @@
 // is shown.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine {
 class GameObject;

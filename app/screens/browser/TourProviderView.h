@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/models/CustomerAccount.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine::UI {
 class Image;

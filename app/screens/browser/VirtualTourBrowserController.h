@@ -20,8 +20,8 @@
 #include "data/models/CorvaneSession.h"
 #include "data/models/VisitorAssignment.h"
 #include "data/repository/IVirtualTourRepository.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Corvane {
 class IAuthenticationService;

@@ -10,7 +10,7 @@
 // Everything is built under one root that is inactive while it is built, so
 // the components wake with their fields set, whether the context stages the
 // scene or creates objects in it at once. Main thread only, with a runtime.
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Engine {
 class SceneBuildContext;

@@ -8,7 +8,7 @@
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/ui/widgets/UICarouselBehavior.h"
 #include "data/extensions/CorvaneSessionExtensions.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Corvane::Sessions::UI {
 

@@ -13,9 +13,9 @@
 
 #include "app/screens/browser/IReservedToursListView.h"
 #include "data/models/CorvaneSession.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace Nuvok::VirtualTour {

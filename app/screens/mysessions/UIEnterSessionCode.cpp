@@ -11,8 +11,8 @@
 #include "app/ui/keyboard/UIVirtualKeyboard.h"
 #include "data/models/Tour.h"
 #include "data/repository/KnackVirtualTourRepository.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Corvane::Sessions::UI {
 

@@ -14,9 +14,9 @@
 #include "app/services/AppService.h"
 #include "app/services/ISceneService.h"
 #include "app/ui/UIPopupDialog.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions::UI {

@@ -19,10 +19,10 @@
 
 #include "app/core/SingletonComponent.h"
 #include "data/models/CorvaneSession.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {
 class VirtualTourBrowserController;

@@ -3,7 +3,7 @@
 // button are scene content). It has no behaviour of its own.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::Sessions::UI {
 

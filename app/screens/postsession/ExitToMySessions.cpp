@@ -1,9 +1,9 @@
 #include "app/screens/postsession/ExitToMySessions.h"
 
 #include "app/services/ISceneService.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions::UI {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Engine {
 class AudioClip;

@@ -5,11 +5,11 @@
 
 #include "app/interfaces/ISessionService.h"
 #include "app/services/ISceneService.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/ui/Toggle.h"
 

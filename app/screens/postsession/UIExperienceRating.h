@@ -11,7 +11,7 @@
 
 #include "app/core/SingletonComponent.h"
 #include "data/models/SessionRating.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 
 namespace Engine {
 class AudioClip;

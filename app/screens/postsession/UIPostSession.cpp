@@ -4,8 +4,8 @@
 #include "app/screens/postsession/UIConnectionLost.h"
 #include "app/screens/postsession/UIExperienceRating.h"
 #include "app/screens/postsession/UIFullSession.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions::UI {

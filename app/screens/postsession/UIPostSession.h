@@ -5,7 +5,7 @@
 // notice) and hides the other two.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::Sessions::UI {
 

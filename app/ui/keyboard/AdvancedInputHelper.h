@@ -2,8 +2,8 @@
 // Brings the scroll view of a form back to its top when the form starts.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Corvane::UI {

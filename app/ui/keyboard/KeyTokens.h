@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/ui/keyboard/KeyGroup.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::UI {
 

@@ -2,7 +2,7 @@
 
 #include "app/ui/keyboard/KeyTokens.h"
 #include "app/ui/keyboard/KeyboardInputField.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Corvane::UI {
 

@@ -3,7 +3,7 @@
 // this object: -1 (the default) is unlimited.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::UI {
 

@@ -1,7 +1,7 @@
 #include "app/ui/keyboard/KeyboardInputText.h"
 
 #include "app/ui/keyboard/KeyTokens.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace Corvane::UI {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/input/Keyboard.h"
 #include "platform/ui/EventSystem.h"
 

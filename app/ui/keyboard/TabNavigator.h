@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/ui/keyboard/TabNavigatorIndex.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::UI {
 

@@ -2,7 +2,7 @@
 // The place of a selectable control in its TabNavigator's order.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Corvane::UI {
 

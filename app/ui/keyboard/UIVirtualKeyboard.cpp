@@ -1,7 +1,7 @@
 #include "app/ui/keyboard/UIVirtualKeyboard.h"
 
 #include "app/ui/keyboard/KeyTokens.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 

@@ -17,10 +17,10 @@
 #include "app/core/SingletonComponent.h"
 #include "app/ui/keyboard/KeyGroup.h"
 #include "app/ui/keyboard/VRKeyboard.h"
-#include "platform/engine/Audio.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/UIEvent.h"
 
 namespace Engine {

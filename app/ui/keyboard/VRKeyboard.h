@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/ui/UIEvent.h"
 
 namespace Corvane::UI {

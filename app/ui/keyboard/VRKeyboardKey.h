@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Button.h"
 
 namespace Corvane::UI {

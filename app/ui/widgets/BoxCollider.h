@@ -3,8 +3,8 @@
 // rays and pointers could hit. Only its shape is kept here.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -1,6 +1,6 @@
 #include "app/ui/widgets/ButtonIconDisabledDisplay.h"
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Nuvok::VirtualTour {
 

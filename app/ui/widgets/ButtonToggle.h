@@ -2,8 +2,8 @@
 // Lets an older-style press (OnOVRPressed, called or sent by name) flip a toggle.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/NamedHandlers.h"
 #include "platform/ui/Toggle.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Image.h"

@@ -1,6 +1,6 @@
 #include "app/ui/widgets/ItemDropdown.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/input/Mouse.h"
 #include "platform/ui/RectTransform.h"
 

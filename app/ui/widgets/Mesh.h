@@ -5,7 +5,7 @@
 // tests that read them. Shared by std::shared_ptr between mesh filters.
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/ui/widgets/Mesh.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -1,6 +1,6 @@
 #include "app/ui/widgets/NextTest.h"
 
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/input/Keyboard.h"
 
 namespace Nuvok::VirtualTour {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/core/ComponentBase.h"
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

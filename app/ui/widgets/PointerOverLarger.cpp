@@ -1,7 +1,7 @@
 #include "app/ui/widgets/PointerOverLarger.h"
 
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

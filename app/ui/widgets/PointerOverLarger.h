@@ -5,8 +5,8 @@
 // at start (shrinking).
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/ui/EventHandlers.h"
 
 namespace Nuvok::VirtualTour {

@@ -8,8 +8,8 @@
 
 #include "app/ui/widgets/BoxCollider.h"
 #include "app/ui/widgets/MeshFilter.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Nuvok::VirtualTour {
 

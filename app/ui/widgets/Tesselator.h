@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/ui/widgets/Mesh.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

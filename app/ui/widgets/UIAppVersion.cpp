@@ -1,8 +1,8 @@
 #include "app/ui/widgets/UIAppVersion.h"
 
 #include "app/services/IAppService.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/ui/Text.h"
 

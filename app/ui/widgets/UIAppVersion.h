@@ -4,7 +4,7 @@
 // registered, else "v" and the build version.
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 
 namespace Nuvok::VirtualTour {
 

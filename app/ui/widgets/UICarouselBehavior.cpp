@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -12,11 +12,11 @@
 // turn. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/ui/ScrollRect.h"

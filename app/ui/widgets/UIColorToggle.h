@@ -3,9 +3,9 @@
 // swatch image whose colour is the choice.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Toggle.h"
 

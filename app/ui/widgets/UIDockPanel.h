@@ -3,9 +3,9 @@
 // space), show back to where it stood when it woke.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Audio.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Nuvok::VirtualTour {
 

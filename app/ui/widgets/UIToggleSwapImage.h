@@ -3,9 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"

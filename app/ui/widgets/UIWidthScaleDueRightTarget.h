@@ -4,9 +4,9 @@
 // target's width and the target's distance from its anchor.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Nuvok::VirtualTour {

@@ -4,8 +4,8 @@
 // on the scroll view's own object. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIEvent.h"

@@ -5,8 +5,8 @@
 // events as the slider. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvent.h"

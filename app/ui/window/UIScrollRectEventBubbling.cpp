@@ -1,6 +1,6 @@
 #include "app/ui/window/UIScrollRectEventBubbling.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/ExecuteEvents.h"
 
 namespace Corvane::UI {

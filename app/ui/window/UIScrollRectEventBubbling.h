@@ -7,8 +7,8 @@
 // light up or take a click on the way. Main thread only.
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/EventTrigger.h"
 

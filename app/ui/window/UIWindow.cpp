@@ -1,7 +1,7 @@
 #include "app/ui/window/UIWindow.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Task.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/ui/Layout.h"
 
 namespace Corvane::UI {

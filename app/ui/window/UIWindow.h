@@ -12,8 +12,8 @@
 #include "app/ui/window/UIWindowHeaderDrag.h"
 #include "app/ui/window/UIWindowHeaderPlaybackControls.h"
 #include "app/ui/window/UIWindowHeaderTitleBar.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Corvane::UI {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/core/SpatialHelpers.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/CameraSystem.h"
 #include "platform/framework/ServiceRegistry.h"

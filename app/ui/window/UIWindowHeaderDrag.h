@@ -15,10 +15,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/math/Math.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/framework/input/InputSource.h"

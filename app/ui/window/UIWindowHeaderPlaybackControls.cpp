@@ -1,8 +1,8 @@
 #include "app/ui/window/UIWindowHeaderPlaybackControls.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/Slider.h"
 
 namespace Corvane::UI {

@@ -1,9 +1,9 @@
 #include "app/ui/window/UIWindowHeaderTitleBar.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Corvane::UI {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Audio.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"

@@ -8,7 +8,7 @@
 #include "media/gallery/ConstantsWebRTC.h"
 #include "media/gallery/NuvokGallery.h"
 #include "media/gallery/VlcOptionsPolicy.h"
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 #include "testing/LogCapture.h"
 
 using namespace Nuvok::VirtualTour;

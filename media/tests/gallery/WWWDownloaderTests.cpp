@@ -6,7 +6,7 @@
 #include "media/core/Dispatcher.h"
 #include "media/gallery/ButtonGalleryLink.h"
 #include "media/gallery/WWWDownloader.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/Text.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

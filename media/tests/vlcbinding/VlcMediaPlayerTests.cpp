@@ -9,7 +9,7 @@
 
 #include "media/core/NuvokConfig.h"
 #include "media/vlcbinding/VlcMediaPlayer.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/MediaFiles.h"

@@ -6,9 +6,9 @@
 #include "media/core/NuvokConfig.h"
 #include "media/vlcbinding/VlcMediaPlayer.h"
 #include "media/vlcbinding/VlcMovieTexture.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/call/gst/Handles.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Call::Gst {
 

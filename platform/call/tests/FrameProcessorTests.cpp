@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/call/FrameProcessor.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 #include "testing/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 
 namespace {
 namespace fs = std::filesystem;

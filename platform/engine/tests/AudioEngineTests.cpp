@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Audio.h"
-#include "platform/engine/AudioEngine.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/audio/AudioEngine.h"
+#include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 
 using namespace Engine;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/ByteBuffer.h"
+#include "platform/engine/base/ByteBuffer.h"
 
 using Engine::ByteBuffer;
 

@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "platform/engine/ImageConversion.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/images/Texture.h"
 #include "testing/FrameDriver.h"
 
 using namespace Engine;

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Event.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/WeakPtr.h"
-#include "platform/engine/World.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "testing/FrameDriver.h"
 
 using namespace Engine;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Mailbox.h"
+#include "platform/engine/tasks/Mailbox.h"
 
 using Engine::Mailbox;
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Engine {
 // Readable failure messages.

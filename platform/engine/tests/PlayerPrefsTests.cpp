@@ -1,4 +1,4 @@
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/storage/PlayerPrefs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/Application.h"
+#include "platform/engine/runtime/Application.h"
 #include "testing/LogCapture.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "platform/engine/Audio.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Renderer.h"
-#include "platform/engine/Texture.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/images/Texture.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/engine/ByteBuffer.h"
-#include "platform/engine/Texture.h"
+#include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/images/Texture.h"
 #include "testing/LogCapture.h"
 
 using namespace Engine;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/Utf8.h"
+#include "platform/engine/base/Utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // Threads: main thread only; a component its GameObject owns.
 #include <memory>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/framework/input/InputSystem.h"
 
 namespace Framework::Input {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputSource.h"
 

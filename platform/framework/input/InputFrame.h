@@ -6,7 +6,7 @@
 // Threads: main thread only; Keyboard and Mouse own their frames.
 #include <cstdint>
 
-#include "platform/engine/Runtime.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Framework::Input::detail {
 

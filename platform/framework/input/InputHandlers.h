@@ -3,7 +3,7 @@
 // wants; the input system finds them on global listeners and on the objects
 // its pointers focus (see InputSystem.h for the order of delivery).
 // Threads: main thread only; the components that implement them are owned by their GameObjects.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 #include "platform/framework/input/InputEventData.h"
 
 namespace Framework::Input {

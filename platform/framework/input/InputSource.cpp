@@ -1,6 +1,6 @@
 #include "platform/framework/input/InputSource.h"
 
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/Transform.h"
 
 namespace Framework::Input {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Framework::Input {
 namespace {

@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/WeakPtr.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/WeakPtr.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputEventData.h"

@@ -4,7 +4,7 @@
 // Same frame rule as Keyboard: a change is seen from the next frame on;
 // GetMouseButtonDown/Up and scrollDelta() hold for that one frame.
 // Threads: main thread only; one process-wide mouse, owned by nobody.
-#include "platform/engine/Math.h"
+#include "platform/engine/math/Math.h"
 
 namespace Framework::Input {
 

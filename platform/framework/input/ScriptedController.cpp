@@ -1,7 +1,7 @@
 #include "platform/framework/input/ScriptedController.h"
 
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/input/InputSystem.h"
 
 namespace Framework::Input {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraSystem.h"
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/ServiceRegistry.h"

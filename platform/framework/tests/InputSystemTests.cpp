@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/Services.h"
 #include "platform/framework/input/GlobalInputListener.h"

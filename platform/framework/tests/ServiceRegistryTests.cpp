@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/runtime/Application.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/framework/HandlerList.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/Services.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 #include "platform/ui/NamedHandlers.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/framework/input/Keyboard.h"
 #include "platform/framework/input/Mouse.h"
 #include "platform/ui/Button.h"

@@ -15,7 +15,7 @@
 #include "live/photon/PresentingServiceStandIn.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/call/CallFactory.h"
-#include "platform/engine/World.h"
+#include "platform/engine/scene/World.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"
 #include "testing/LogCapture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Task.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ObjectStoreClient.h"
 #include "testing/FrameDriver.h"

@@ -1,0 +1,199 @@
+#pragma once
+// The frame loop. One Runtime exists at a time (Runtime::Current()); it owns the
+// clock, the main-thread queue, the worker pool and the world of scenes.
+//
+// One frame (Step) runs, in this order:
+//   1. the main-thread queue (work posted from any thread before the frame began),
+//   2. the ServicesUpdate hooks (the service registry's Update of every service),
+//   3. Start of components that became active, then Update of every active component,
+//   4. routines and tasks due this frame (next frame, wait-seconds, wait-until, delays),
+//   5. LateUpdate of every active component, then end-of-frame waits,
+//   6. deferred destroys.
+// Work posted from other threads goes through the main-thread runner
+// (Runner(), TaskRunner.h), which the runtime closes at shutdown. While the
+// real-clock loop waits for its next frame it waits on that runner, so work
+// arriving between frames runs at once (on the main thread, in order), not a
+// frame later; a Wake() (the media dispatcher's hand-over) starts the next
+// frame at once.
+//
+// Threads: the Runtime is created, stepped and destroyed on the main thread,
+// which owns it; everything but Post(), Runner() and the pool is main-thread
+// only.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/base/Event.h"
+#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/TaskRunner.h"
+
+namespace Engine {
+
+class World;
+class AudioEngine;
+
+// Wall clock of the runtime, in seconds. The manual clock moves only when stepped.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual double Now() const = 0;
+};
+
+class SteadyClock final : public IClock {
+public:
+    double Now() const override;
+};
+
+class ManualClock final : public IClock {
+public:
+    double Now() const override { return now.load(); }
+    void Advance(double seconds) { now = now.load() + seconds; }
+
+private:
+    std::atomic<double> now{0};
+};
+
+// The worker pool: any thread may post; the runtime owns it and stops it at
+// shutdown, after which posts are refused.
+class ThreadPool final : public Executor, public std::enable_shared_from_this<ThreadPool> {
+public:
+    static std::shared_ptr<ThreadPool> Create(int threads);
+    ~ThreadPool() override;
+    bool Post(std::function<void()> work) override;
+    // Runs queued work until none is left and no worker is busy.
+    void Drain();
+    void Stop();
+
+private:
+    ThreadPool() = default;
+    void WorkerLoop();
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> queue;
+    std::vector<std::thread> workers;
+    int busy = 0;
+    bool stopping = false;
+};
+
+struct RuntimeOptions {
+    // True: time advances only through Step(dt) on a ManualClock (tests).
+    bool manualClock = true;
+    double targetFrameRate = 72.0;
+    int poolThreads = 4;
+    // The audio output's rate. Its thread runs on the real clock only; tests
+    // pull blocks by hand or start it on their manual clock.
+    int audioSampleRate = 48000;
+};
+
+class Runtime final {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+
+    // Runs exactly one frame of dt seconds. On a manual clock the clock moves by dt.
+    void Step(double dt);
+    // Runs frames at the target rate until Quit(); returns the number of frames run.
+    std::int64_t Run(std::int64_t maxFrames = -1, double maxSeconds = -1);
+    // Ends the loop: raises ApplicationQuitting and OnApplicationQuit once.
+    // Application::Quit() from anywhere on the main thread lands here too.
+    void Quit();
+    bool IsQuitting() const { return quitRequested.load(); }
+
+    // Main-thread queue; safe from any thread. Runs in phase 1 of the next
+    // frame, or at once while the real-clock loop waits between frames. False
+    // once the runtime has shut down (the work is dropped).
+    bool Post(std::function<void()> work) { return runner->Post(std::move(work)); }
+    // The main-thread runner, for producers on other threads to hold.
+    const TaskRunnerPtr& Runner() const { return runner; }
+    ThreadPool& Pool() { return *pool; }
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
+    // Main thread, manual-clock tests: waits up to seconds of wall time for
+    // work posted from another thread, without running it. True when some came.
+    bool WaitForPosts(double seconds);
+
+    const IClock& Clock() const { return *clock; }
+    ManualClock* Manual() { return manualClock; }
+    World& GetWorld() { return *world; }
+    AudioEngine& Audio() { return *audio; }
+
+    // Frame state.
+    double time = 0;
+    double unscaledTime = 0;
+    double deltaTime = 0;
+    double unscaledDeltaTime = 0;
+    double timeScale = 1;
+    std::int64_t frameCount = 0;
+    double targetFrameRate;
+
+    // Phase 2 hook: the service registry subscribes its Update here.
+    Event<> ServicesUpdate;
+    // Raised by Quit() before the loop stops (OnApplicationQuit of every component runs too).
+    Event<> ApplicationQuitting;
+
+    // Raises OnApplicationPause(paused) on every active component.
+    void SetApplicationPaused(bool paused);
+    // Raises OnApplicationFocus(focused) on every active component.
+    void SetApplicationFocused(bool focused);
+    bool IsApplicationFocused() const { return applicationFocused; }
+
+    // Any thread; off the main thread the wait is registered through the
+    // runner. False (and the awaiter's cancelled flag set) when shutting down.
+    bool AddWait(detail::WaitEntry entry);
+    // Main thread.
+    std::size_t PendingWaits() const;
+    // Any thread.
+    std::size_t PendingPosts() const;
+
+private:
+    void RunMainQueue();
+    bool RegisterWait(detail::WaitEntry& entry, bool targetResolved);
+    bool IsDue(detail::WaitEntry& entry, bool endOfFrame, double now);
+    void ResumeDueWaits(bool endOfFrame);
+    void CancelAllWaits();
+    void Quiesce();
+    void Shutdown();
+    void DoQuit();
+
+    RuntimeOptions options;
+    std::unique_ptr<IClock> clock;
+    ManualClock* manualClock = nullptr;
+    TaskRunnerPtr runner;
+    std::shared_ptr<ThreadPool> pool;
+    std::unique_ptr<AudioEngine> audio; // outlives the world, whose sources hold voices in it
+    std::unique_ptr<World> world;
+    std::thread::id mainThread;
+    std::atomic<bool> quitRequested{false};
+    bool shuttingDown = false;
+    bool applicationFocused = true;
+    Connection applicationQuit;
+
+    // Main thread only. Kept between frames so a pass allocates nothing.
+    std::vector<detail::WaitEntry> frameWaits;
+    std::vector<detail::WaitEntry> endOfFrameWaits;
+    std::vector<detail::WaitEntry> dueWaits;
+    std::vector<detail::WaitEntry> addedWhileSorting;
+    bool sortingWaits = false;
+};
+
+// Read access to the current runtime's frame state, in the engine's style.
+struct Time {
+    static double time();
+    static double unscaledTime();
+    static double deltaTime();
+    static double unscaledDeltaTime();
+    static std::int64_t frameCount();
+    static double realtimeSinceStartup();
+};
+
+} // namespace Engine
