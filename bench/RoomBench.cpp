@@ -27,7 +27,7 @@
 
 #include "platform/engine/base/Debug.h"
 #include "platform/room/RoomClient.h"
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"
 
 namespace {
@@ -43,7 +43,7 @@ constexpr std::uint8_t HeadCode = 101;
 struct Setup {
     explicit Setup(RoomServer::Protocol protocol) {
         Engine::Debug::SetDefaultSinkEnabled(false);
-        auto cert = Testing::SelfSignedCertificate::Generate();
+        auto cert = Tools::SelfSignedCertificate::Generate();
         folder =
             std::filesystem::temp_directory_path() / ("corvane-room-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);

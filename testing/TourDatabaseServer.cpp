@@ -16,13 +16,17 @@
 #include <thread>
 
 #include "platform/net/Url.h"
-#include "testing/tourdb/FilterEval.h"
-#include "testing/tourdb/RestShapes.h"
+#include "tools/common/tourdb/FilterEval.h"
+#include "tools/common/tourdb/RestShapes.h"
 
 namespace Testing {
 namespace {
 
 using nlohmann::json;
+using Tools::ErrorBody;
+using Tools::MatchesFilters;
+using Tools::PathSegments;
+using Tools::ValidateFilters;
 
 // cpp-httplib parses multipart bodies itself and keeps no part headers; the
 // recorder wants them byte for byte, so the content type is parked under this

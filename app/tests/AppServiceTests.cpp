@@ -329,6 +329,22 @@ TEST(LocalPlayerPlayspace, RigFollowsTheSeatAndARotatedPlayspaceTurnsItOnce) {
     LocalPlayerPlayspace::ResetForTests();
 }
 
+// The live session finds the scene's seat controller through the locator once the
+// application installed it, and nothing while no controller is in the scene.
+TEST(PlayerPositionController, InstalledTheLocatorFindsTheScenesControllerWhileItLives) {
+    using Seats = Sessions::InstanceLocator<Corvane::Seats::IPlayerPositionService>;
+    Testing::FrameDriver driver;
+    PlayerPositionController::Install();
+    EXPECT_EQ(Seats::Find(), nullptr);
+    auto* seats = Engine::GameObject::Create("seats")->AddComponent<PlayerPositionController>();
+    EXPECT_EQ(Seats::Find(), static_cast<Corvane::Seats::IPlayerPositionService*>(seats));
+    Engine::GameObject::Destroy(seats->gameObject());
+    driver.Step();
+    EXPECT_EQ(Seats::Find(), nullptr);
+    Seats::Reset();
+    PlayerPositionController::ResetForTests();
+}
+
 TEST(UIQuitAppConfirmation, ShowOnOpenAndHideOnClosedDoNothing) {
     Testing::FrameDriver driver(0.25);
     auto* root = Engine::GameObject::Create("quit");

@@ -33,7 +33,7 @@
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/RoomPeer.h"
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"
 
 namespace LiveTesting {
@@ -106,8 +106,8 @@ public:
     bool presenting360 = false;
 };
 
-inline const Testing::SelfSignedCertificate& Certificate() {
-    static const auto cert = Testing::SelfSignedCertificate::Generate();
+inline const Tools::SelfSignedCertificate& Certificate() {
+    static const auto cert = Tools::SelfSignedCertificate::Generate();
     return cert;
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "testing/TourDatabaseServer.h"
-#include "testing/tourdb/FilterEval.h"
+#include "tools/common/tourdb/FilterEval.h"
 
 using json = nlohmann::json;
-using Testing::MatchesFilters;
+using Tools::MatchesFilters;
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(FilterEval, RulesAgainstOneRecord) {
         {Rule("field_999", "is not", "x"), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Testing::MatchesRule(kVisitor, c.rule), c.expected) << c.rule.dump();
+        EXPECT_EQ(Tools::MatchesRule(kVisitor, c.rule), c.expected) << c.rule.dump();
 }
 
 TEST(FilterEval, GroupsCombineTheirRules) {

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "testing/tourdb/FilterEval.h"
-#include "testing/tourdb/RestShapes.h"
+#include "tools/common/tourdb/FilterEval.h"
+#include "tools/common/tourdb/RestShapes.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/RequestError.h"
 #include "tools/localdb/Schema.h"
@@ -26,8 +26,8 @@ namespace LocalDb {
 namespace {
 
 using nlohmann::json;
-using Testing::ErrorBody;
-using Testing::PathSegments;
+using Tools::ErrorBody;
+using Tools::PathSegments;
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
@@ -179,9 +179,9 @@ json AnswerList(std::vector<json> rows, const httplib::Request& req) {
     }
     std::vector<json> matched;
     try {
-        Testing::ValidateFilters(filters);
+        Tools::ValidateFilters(filters);
         for (auto& row : rows)
-            if (Testing::MatchesFilters(row, filters))
+            if (Tools::MatchesFilters(row, filters))
                 matched.push_back(std::move(row));
     } catch (const std::invalid_argument& e) {
         throw RequestError(400, e.what());

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "testing/SelfSignedCertificate.h"
 #include "tools/common/CommandLine.h"
+#include "tools/common/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"
 
 namespace RoomServer {
@@ -62,18 +62,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     try {
         if (options.wssPort >= 0) {
-            Testing::SelfSignedCertificate cert;
+            Tools::SelfSignedCertificate cert;
             if (!certFile.empty()) {
-                cert = Testing::SelfSignedCertificate::ReadFrom(certFile, keyFile);
+                cert = Tools::SelfSignedCertificate::ReadFrom(certFile, keyFile);
             } else {
                 auto folder = dataFolder.empty() ? DefaultDataFolder() : std::filesystem::path(dataFolder);
                 auto crt = folder / "room-server.crt";
                 auto key = folder / "room-server.key";
                 if (std::filesystem::exists(crt) && std::filesystem::exists(key)) {
-                    cert = Testing::SelfSignedCertificate::ReadFrom(crt, key);
+                    cert = Tools::SelfSignedCertificate::ReadFrom(crt, key);
                     err << "corvane-roomserver: certificate " << crt.string() << "\n";
                 } else {
-                    cert = Testing::SelfSignedCertificate::Generate();
+                    cert = Tools::SelfSignedCertificate::Generate();
                     cert.WriteTo(crt, key);
                     err << "corvane-roomserver: made a certificate for 127.0.0.1 and localhost: "
                         << crt.string() << " (trust it as the CA file)\n";

@@ -16,13 +16,13 @@
 #include <fmt/format.h>
 
 #include "platform/room/detail/EnetDriver.h"
-#include "testing/detail/WebSocketServerCore.h"
+#include "tools/common/detail/WebSocketServerCore.h"
 
 namespace RoomServer {
 
 namespace Wire = Room::Wire;
 using Room::RoomValueMap;
-using WsCore = Testing::detail::WebSocketServerCore;
+using WsCore = Tools::detail::WebSocketServerCore;
 
 namespace {
 
@@ -120,7 +120,7 @@ struct Server::Impl {
             if (options.certificatePem.empty() || options.privateKeyPem.empty())
                 throw std::runtime_error(
                     "room server: the secure WebSocket port needs a certificate and a key");
-            wo.tls = Testing::SelfSignedCertificate{options.certificatePem, options.privateKeyPem};
+            wo.tls = Tools::SelfSignedCertificate{options.certificatePem, options.privateKeyPem};
             wo.maxMessageBytes = options.maxMessageBytes;
             WsCore::Handlers wh;
             wh.OnOpen = [this](WsCore::ConnectionId id, const std::string&) { OnWsOpen(id); };

@@ -12,8 +12,8 @@
 
 #include "platform/call/SignalingFrame.h"
 #include "platform/call/Utf16.h"
-#include "testing/SelfSignedCertificate.h"
-#include "testing/WebSocketServer.h"
+#include "tools/common/SelfSignedCertificate.h"
+#include "tools/common/WebSocketServer.h"
 
 namespace SignalServer {
 
@@ -62,11 +62,11 @@ struct Server::Impl {
     explicit Impl(ServerOptions options) : options(std::move(options)) {}
 
     ServerOptions options;
-    std::unique_ptr<Testing::WebSocketServer> socket;
+    std::unique_ptr<Tools::WebSocketServer> socket;
     // The socket as its own thread sees it: handlers may run before Start has stored the
     // socket (a client can connect at once) and while Stop destroys it, so they reach it
     // through this pointer, which is published once made and cleared only after the join.
-    std::atomic<Testing::WebSocketServer*> live{nullptr};
+    std::atomic<Tools::WebSocketServer*> live{nullptr};
     bool startingUp = false;
     std::uint16_t port = 0;
     std::string certificateFile;
@@ -256,7 +256,7 @@ struct Server::Impl {
 
     // Waits out the moment between the socket's first handler and Start storing it; null
     // once stopped. Never called with the mutex held.
-    Testing::WebSocketServer* Socket() {
+    Tools::WebSocketServer* Socket() {
         if (auto* s = live.load())
             return s;
         std::unique_lock lock(mutex);
@@ -313,21 +313,21 @@ Server::~Server() {
 
 namespace {
 
-Testing::SelfSignedCertificate LoadOrMakeCertificate(const ServerOptions& options,
-                                                     std::string& certificateFile) {
+Tools::SelfSignedCertificate LoadOrMakeCertificate(const ServerOptions& options,
+                                                   std::string& certificateFile) {
     namespace fs = std::filesystem;
     if (!options.certificateFile.empty() || !options.keyFile.empty()) {
         certificateFile = options.certificateFile;
-        return Testing::SelfSignedCertificate::ReadFrom(options.certificateFile, options.keyFile);
+        return Tools::SelfSignedCertificate::ReadFrom(options.certificateFile, options.keyFile);
     }
     const fs::path dir = options.dataDir.empty() ? fs::path(".") : fs::path(options.dataDir);
     const fs::path cert = dir / "signalserver-cert.pem";
     const fs::path key = dir / "signalserver-key.pem";
     certificateFile = cert.string();
     if (fs::exists(cert) && fs::exists(key))
-        return Testing::SelfSignedCertificate::ReadFrom(cert, key);
+        return Tools::SelfSignedCertificate::ReadFrom(cert, key);
     fs::create_directories(dir);
-    auto made = Testing::SelfSignedCertificate::Generate();
+    auto made = Tools::SelfSignedCertificate::Generate();
     made.WriteTo(cert, key);
     return made;
 }
@@ -338,7 +338,7 @@ std::uint16_t Server::Start() {
     if (impl->socket)
         return impl->port;
     auto& options = impl->options;
-    Testing::WebSocketServer::Options socketOptions;
+    Tools::WebSocketServer::Options socketOptions;
     socketOptions.host = options.host;
     socketOptions.port = options.port;
     socketOptions.maxMessageBytes = options.maxFrameBytes;
@@ -350,7 +350,7 @@ std::uint16_t Server::Start() {
         }
     }
     Impl* self = impl.get();
-    Testing::WebSocketServer::Handlers handlers;
+    Tools::WebSocketServer::Handlers handlers;
     handlers.OnOpen = [self](ClientId id, const std::string&) { self->Opened(id); };
     handlers.OnMessage = [self](ClientId id, std::string payload, bool binary) {
         self->Message(id, payload, binary);
@@ -360,10 +360,10 @@ std::uint16_t Server::Start() {
         std::lock_guard lock(impl->mutex);
         impl->startingUp = true;
     }
-    std::unique_ptr<Testing::WebSocketServer> made;
+    std::unique_ptr<Tools::WebSocketServer> made;
     std::string failure;
     try {
-        made = std::make_unique<Testing::WebSocketServer>(socketOptions, std::move(handlers));
+        made = std::make_unique<Tools::WebSocketServer>(socketOptions, std::move(handlers));
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -382,7 +382,7 @@ std::uint16_t Server::Start() {
 }
 
 void Server::Stop() {
-    std::unique_ptr<Testing::WebSocketServer> socket;
+    std::unique_ptr<Tools::WebSocketServer> socket;
     {
         std::lock_guard lock(impl->mutex);
         socket = std::move(impl->socket);

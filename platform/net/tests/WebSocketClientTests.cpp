@@ -13,13 +13,13 @@
 #include <boost/asio.hpp>
 
 #include "platform/net/WebSocketClient.h"
-#include "testing/SelfSignedCertificate.h"
-#include "testing/WebSocketServer.h"
+#include "tools/common/SelfSignedCertificate.h"
+#include "tools/common/WebSocketServer.h"
 
 using Net::WebSocketClient;
 using Net::WebSocketClose;
 using Net::WebSocketCloseCause;
-using Testing::WebSocketServer;
+using Tools::WebSocketServer;
 
 namespace {
 
@@ -98,8 +98,8 @@ struct ServerLog {
 
 class WebSocketClientTest : public ::testing::Test {
 protected:
-    static const Testing::SelfSignedCertificate& Certificate() {
-        static const auto cert = Testing::SelfSignedCertificate::Generate();
+    static const Tools::SelfSignedCertificate& Certificate() {
+        static const auto cert = Tools::SelfSignedCertificate::Generate();
         return cert;
     }
 

@@ -24,7 +24,7 @@
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 #include "tools/localdb/Database.h"
 #include "tools/localdb/Server.h"
 #include "tools/roomserver/RoomServer.h"
@@ -45,7 +45,7 @@ protected:
 
     // Over WSS only, with a certificate of its own whose CA the guest is told to trust.
     void StartRoomServer() {
-        const auto cert = Testing::SelfSignedCertificate::Generate();
+        const auto cert = Tools::SelfSignedCertificate::Generate();
         cert.WriteTo(folder / "ca.pem", folder / "key.pem");
         RoomServer::ServerOptions roomOptions;
         roomOptions.certificatePem = cert.certificatePem;

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalDbFixture.h"
-#include "testing/tourdb/FilterEval.h"
+#include "tools/common/tourdb/FilterEval.h"
 #include "tools/localdb/CommandLine.h"
 #include "tools/localdb/Database.h"
 
@@ -42,7 +42,7 @@ RunResult RunWithoutServing(std::vector<std::string> args) {
 std::size_t CountMatching(LocalDb::Database& database, const std::string& object, const json& filters) {
     std::size_t count = 0;
     for (const auto& record : database.List(object))
-        if (Testing::MatchesFilters(record, filters))
+        if (Tools::MatchesFilters(record, filters))
             ++count;
     return count;
 }

@@ -15,7 +15,7 @@
 
 #include "platform/room/RoomClient.h"
 #include "testing/RoomPeer.h"
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 #include "tools/roomserver/RoomServer.h"
 
 namespace RoomServer {
@@ -27,8 +27,8 @@ inline void PrintTo(Protocol protocol, std::ostream* os) {
 
 namespace RoomTests {
 
-inline const Testing::SelfSignedCertificate& Certificate() {
-    static const auto cert = Testing::SelfSignedCertificate::Generate();
+inline const Tools::SelfSignedCertificate& Certificate() {
+    static const auto cert = Tools::SelfSignedCertificate::Generate();
     return cert;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The accept loop and connections of the local WebSocket servers, on an I/O
-// context their owner runs. Private to testing/ and tools/: it includes Boost;
-// the public face is Testing::WebSocketServer (its own thread) and the room
+// context their owner runs. Private to tools/: it includes Boost;
+// the public face is Tools::WebSocketServer (its own thread) and the room
 // server (which shares its thread with the UDP transport).
 //
 // Threads: every member, and every handler, runs on the context's one thread.
@@ -22,9 +22,9 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 
-namespace Testing::detail {
+namespace Tools::detail {
 
 class WebSocketServerCore {
 public:
@@ -351,4 +351,4 @@ inline void WebSocketServerCore::Accept() {
     });
 }
 
-} // namespace Testing::detail
+} // namespace Tools::detail

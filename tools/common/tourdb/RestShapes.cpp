@@ -1,8 +1,8 @@
-#include "testing/tourdb/RestShapes.h"
+#include "tools/common/tourdb/RestShapes.h"
 
 #include <nlohmann/json.hpp>
 
-namespace Testing {
+namespace Tools {
 
 std::string ErrorBody(const std::string& message) {
     using json = nlohmann::json;
@@ -25,4 +25,4 @@ std::vector<std::string> PathSegments(std::string_view path) {
     return out;
 }
 
-} // namespace Testing
+} // namespace Tools

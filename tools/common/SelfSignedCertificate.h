@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace Testing {
+namespace Tools {
 
 struct SelfSignedCertificate {
     std::string certificatePem;
@@ -24,4 +24,4 @@ struct SelfSignedCertificate {
                                           const std::filesystem::path& keyFile);
 };
 
-} // namespace Testing
+} // namespace Tools

@@ -1,12 +1,12 @@
-#include "testing/WebSocketServer.h"
+#include "tools/common/WebSocketServer.h"
 
 #include <thread>
 
 #include <fmt/format.h>
 
-#include "testing/detail/WebSocketServerCore.h"
+#include "tools/common/detail/WebSocketServerCore.h"
 
-namespace Testing {
+namespace Tools {
 
 struct WebSocketServer::Impl {
     boost::asio::io_context ioc{1};
@@ -67,4 +67,4 @@ void WebSocketServer::Post(std::function<void()> work) {
     boost::asio::post(impl->ioc, std::move(work));
 }
 
-} // namespace Testing
+} // namespace Tools

@@ -1,4 +1,4 @@
-#include "testing/tourdb/FilterEval.h"
+#include "tools/common/tourdb/FilterEval.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Testing {
+namespace Tools {
 namespace {
 
 using nlohmann::json;
@@ -150,4 +150,4 @@ void ValidateFilters(const json& filters) {
     (void)MatchesFilters(json::object(), filters);
 }
 
-} // namespace Testing
+} // namespace Tools

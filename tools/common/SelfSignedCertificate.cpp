@@ -1,4 +1,4 @@
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 
 #include <fstream>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-namespace Testing {
+namespace Tools {
 
 namespace {
 
@@ -127,4 +127,4 @@ SelfSignedCertificate SelfSignedCertificate::ReadFrom(const std::filesystem::pat
     return SelfSignedCertificate{ReadAll(certificateFile), ReadAll(keyFile)};
 }
 
-} // namespace Testing
+} // namespace Tools

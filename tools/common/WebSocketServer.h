@@ -1,7 +1,7 @@
 #pragma once
-// A local WebSocket server for tests (ws:// or, with a certificate, wss://) on
-// 127.0.0.1, port 0 by default. It accepts every upgrade and hands each
-// connection's messages to the test.
+// A local WebSocket server (ws:// or, with a certificate, wss://) on
+// 127.0.0.1, port 0 by default, for the local services and the tests. It
+// accepts every upgrade and hands each connection's messages to its owner.
 //
 // Threads: the server owns one I/O thread; the handlers run there, one at a
 // time. Every member is safe from any thread. The destructor cuts every
@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "testing/SelfSignedCertificate.h"
+#include "tools/common/SelfSignedCertificate.h"
 
-namespace Testing {
+namespace Tools {
 
 class WebSocketServer {
 public:
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-} // namespace Testing
+} // namespace Tools

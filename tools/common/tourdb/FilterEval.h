@@ -17,7 +17,7 @@
 // ignores ASCII case; "is" does not. "id" is the record's own id.
 #include <nlohmann/json.hpp>
 
-namespace Testing {
+namespace Tools {
 
 // Null, an empty list or an object without rules match every record.
 // Throws std::invalid_argument for a filter of another shape or an unknown operator.
@@ -28,4 +28,4 @@ void ValidateFilters(const nlohmann::json& filters);
 
 bool MatchesRule(const nlohmann::json& record, const nlohmann::json& rule);
 
-} // namespace Testing
+} // namespace Tools

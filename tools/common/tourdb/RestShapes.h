@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-namespace Testing {
+namespace Tools {
 
 // {"errors":[{"message":...}]}, as the hosted service answers a failure.
 std::string ErrorBody(const std::string& message);
 // The non-empty segments of a URL path ("/v1//objects/" → {"v1","objects"}).
 std::vector<std::string> PathSegments(std::string_view path);
 
-} // namespace Testing
+} // namespace Tools
