@@ -15,6 +15,7 @@
 #include "platform/engine/base/Event.h"
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/net/HttpClient.h"
 #include "testing/TourDatabaseServer.h"
 

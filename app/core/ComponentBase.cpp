@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "media/core/Dispatcher.h"
+#include "platform/engine/tasks/Executor.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -13,6 +13,7 @@
 
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {

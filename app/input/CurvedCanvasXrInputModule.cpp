@@ -7,6 +7,7 @@
 #include "platform/engine/runtime/Application.h"
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/Transform.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/Services.h"
 
 namespace Corvane::Input {

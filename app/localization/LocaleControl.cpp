@@ -7,6 +7,8 @@
 #include "app/localization/ApplicationLanguage.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/storage/PlayerPrefs.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Corvane::Localization {
 

@@ -19,7 +19,7 @@
 #include "app/core/SingletonComponent.h"
 #include "app/localization/LocalizationSettings.h"
 #include "platform/engine/base/Event.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Corvane::Localization {
 

@@ -117,11 +117,11 @@ int main(int argc, char** argv) {
     Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
     Corvane::GuestApplication app(options);
     app.Start();
-    runtime->targetFrameRate = headset->DisplayFrequency();
+    runtime->SetTargetFrameRate(headset->DisplayFrequency());
     auto watchSignals = runtime->ServicesUpdate.Subscribe([&] {
         if (interrupted)
             runtime->Quit();
-        runtime->targetFrameRate = headset->DisplayFrequency();
+        runtime->SetTargetFrameRate(headset->DisplayFrequency());
     });
     auto ran = runtime->Run(frames, seconds);
     Engine::Debug::Log("corvane-guest: stopped after " + std::to_string(ran) + " frames");

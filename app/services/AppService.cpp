@@ -17,6 +17,7 @@
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Resources.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/DiagnosticsWindow.h"
 #include "platform/framework/ServiceRegistry.h"

@@ -9,6 +9,7 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane {

@@ -6,6 +6,7 @@
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/CameraRig.h"
 #include "platform/framework/ServiceRegistry.h"
 

@@ -20,6 +20,7 @@
 #include "live/interfaces/IPhotonService.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions {

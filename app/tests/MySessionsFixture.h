@@ -37,6 +37,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/BaseService.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "testing/FrameDriver.h"

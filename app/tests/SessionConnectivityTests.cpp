@@ -15,6 +15,7 @@
 #include "platform/device/Reachability.h"
 #include "platform/device/Services.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

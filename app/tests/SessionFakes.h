@@ -24,6 +24,7 @@
 #include "live/interfaces/ISessionUI.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/engine/tasks/Task.h"
 #include "platform/framework/BaseService.h"
 

@@ -16,6 +16,7 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Executor.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/ObjectStoreClient.h"
 

@@ -17,6 +17,7 @@
 #include "data/core/Text.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Application.h"
+#include "platform/engine/tasks/Executor.h"
 
 namespace Corvane::Files {
 namespace fs = std::filesystem;

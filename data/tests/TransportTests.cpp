@@ -18,6 +18,7 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "data/tests/RepositoryTestFixture.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/Executor.h"
 #include "platform/net/HttpClient.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
@@ -437,7 +438,7 @@ TEST_F(TransportTest, OperationsStartedOnAPoolThreadResumeThere) {
     std::atomic<bool> resumedOnMain{true};
     auto count = [](KnackVirtualTourRepository* r, std::atomic<bool>* onMain) -> Engine::Task<std::size_t> {
         auto rows = co_await r->GetRecords<TestRecord, TestRecord>("object_9", Same, "");
-        *onMain = Engine::Runtime::Current()->IsMainThread();
+        *onMain = Engine::IsMainThread();
         co_return rows.size();
     };
     Engine::PoolExecutor().Post([&] {
@@ -460,7 +461,7 @@ class ThreadOfLines : public Engine::ILogSink {
 public:
     void Write(const Engine::LogLine& line) override {
         std::lock_guard lock(mutex);
-        lines.push_back({line.text, Engine::Runtime::Current()->IsMainThread()});
+        lines.push_back({line.text, Engine::IsMainThread()});
     }
     std::vector<std::pair<std::string, bool>> Lines() {
         std::lock_guard lock(mutex);
@@ -494,7 +495,7 @@ TEST_F(TransportTest, RowsAreMappedOffTheMainThreadAndTheirLinesWrittenWhenTheRe
         Engine::Debug::Log("mapping " + r.id.value_or(""));
         mapping.started = true;
         // Waiting on the main thread would stop the frames that release it.
-        if (Engine::Runtime::Current()->IsMainThread())
+        if (Engine::IsMainThread())
             mapping.onMain = true;
         else
             mapping.released.wait();

@@ -17,6 +17,7 @@
 #include "live/photon/RecordingAvatarLocator.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Photon {

@@ -109,8 +109,8 @@ protected:
     }
 
     void Seconds(double seconds) {
-        const double end = driver.runtime().time + seconds;
-        Pump([&] { return driver.runtime().time >= end - 1e-9; }, 100000);
+        const double end = driver.runtime().Time() + seconds;
+        Pump([&] { return driver.runtime().Time() >= end - 1e-9; }, 100000);
     }
 
     bool Connect() {

@@ -80,12 +80,12 @@ TEST_F(ConferenceTest, ATimedOutConnectEndsFalseAfterTenSeconds) {
     sessions->session->Tour->ServerConfiguration->SignalingURL = "ws://127.0.0.1:1/";
     BuildConference();
     ASSERT_TRUE(ConnectRoom());
-    const double start = driver.runtime().time;
+    const double start = driver.runtime().Time();
     auto task = conference->ConnectAsync();
     ASSERT_TRUE(Pump([&] { return task.IsCompleted(); }, 400));
     EXPECT_FALSE(task.Result());
-    EXPECT_GT(driver.runtime().time - start, 10.0);
-    EXPECT_LT(driver.runtime().time - start, 10.2);
+    EXPECT_GT(driver.runtime().Time() - start, 10.0);
+    EXPECT_LT(driver.runtime().Time() - start, 10.2);
 }
 
 TEST_F(ConferenceTest, ARoomNameLongerThan256CharactersIsCut) {

@@ -202,8 +202,8 @@ protected:
 
     // Steps the clock, without waiting for I/O, until seconds have passed.
     void StepSeconds(double seconds) {
-        const double end = driver.runtime().time + seconds;
-        while (driver.runtime().time < end - 1e-9)
+        const double end = driver.runtime().Time() + seconds;
+        while (driver.runtime().Time() < end - 1e-9)
             driver.Step();
     }
 

@@ -88,7 +88,7 @@ TEST_F(PhotonManagerTest, RefusedUdpFallsBackToSecureWebSocketAfterFiveSecondsAn
     ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
 
     // The UDP try waits its 5 s from its own start, whatever the server said.
-    StepSeconds(4.9 - driver.runtime().time);
+    StepSeconds(4.9 - driver.runtime().Time());
     EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
     StepSeconds(0.2);
     EXPECT_EQ(manager->CurrentTryConnectCount(), 2);

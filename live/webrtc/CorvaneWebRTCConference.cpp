@@ -23,6 +23,8 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/base/Utf8.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::WebRTC {

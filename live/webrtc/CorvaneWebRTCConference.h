@@ -32,6 +32,7 @@
 #include "platform/call/MediaConfig.h"
 #include "platform/call/NetworkConfig.h"
 #include "platform/engine/base/Event.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Framework {
 class ProfileReader;

@@ -6,6 +6,8 @@
 
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Application.h"
+#include "platform/engine/tasks/Executor.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/net/WebRequest.h"
 
 namespace Nuvok::VirtualTour {

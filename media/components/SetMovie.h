@@ -9,6 +9,7 @@
 #include "app/core/ComponentBase.h"
 #include "media/VlcPlayer.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -8,6 +8,7 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/base/Utf8.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/Executor.h"
 #include "platform/net/HttpClient.h"
 
 namespace Nuvok::VirtualTour {

@@ -7,6 +7,8 @@
 
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/engine/tasks/TaskRunner.h"
 
 namespace Nuvok::VirtualTour {

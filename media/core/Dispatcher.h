@@ -27,6 +27,7 @@
 #include "app/core/AutoSingletonComponent.h"
 #include "media/core/IDispatcher.h"
 #include "platform/engine/tasks/MainThread.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/engine/tasks/Task.h"
 
 namespace Nuvok::VirtualTour {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/net/Url.h"
 
 namespace Nuvok::VirtualTour {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/ComponentBase.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/net/WebRequest.h"
 
 namespace Nuvok::VirtualTour {

@@ -39,7 +39,7 @@ TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
     std::thread library([&, future = firstFrame.get_future()]() mutable {
         future.wait();
         EXPECT_FALSE(Dispatcher::IsMainThread());
-        Dispatcher::Post([&] { frameOfAction = runtime.frameCount; });
+        Dispatcher::Post([&] { frameOfAction = runtime.FrameCount(); });
     });
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runtime.Run(2), 2);

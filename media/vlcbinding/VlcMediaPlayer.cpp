@@ -9,6 +9,8 @@
 #include "media/VlcPlayer.h"
 #include "media/core/NuvokConfig.h"
 #include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Nuvok::Video::Vlc {
 

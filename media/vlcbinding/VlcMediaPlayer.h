@@ -22,6 +22,7 @@
 #include "platform/engine/base/Event.h"
 #include "platform/engine/images/Texture.h"
 #include "platform/engine/scene/Component.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/vlc/LibVLC.h"
 #include "platform/vlc/LibraryEvent.h"
 #include "platform/vlc/TextureMediaPlayer.h"

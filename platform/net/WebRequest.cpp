@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/tasks/Executor.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 

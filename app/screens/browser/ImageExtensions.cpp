@@ -9,6 +9,8 @@
 #include "platform/engine/images/ImageConversion.h"
 #include "platform/engine/images/Texture.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/engine/base/Event.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Engine::UI {
 class Image;

@@ -9,6 +9,7 @@
 #include "app/ui/widgets/UICarouselBehavior.h"
 #include "data/extensions/CorvaneSessionExtensions.h"
 #include "platform/engine/base/Debug.h"
+#include "platform/engine/tasks/FrameWaits.h"
 
 namespace Corvane::Sessions::UI {
 

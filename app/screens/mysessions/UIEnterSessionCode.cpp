@@ -13,6 +13,7 @@
 #include "data/repository/KnackVirtualTourRepository.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/base/Utf8.h"
+#include "platform/engine/tasks/FrameWaits.h"
 
 namespace Corvane::Sessions::UI {
 

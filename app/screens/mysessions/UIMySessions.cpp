@@ -17,6 +17,7 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Application.h"
 #include "platform/engine/scene/Transform.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Sessions::UI {

@@ -12,6 +12,7 @@
 #include "data/core/Text.h"
 #include "data/extensions/CorvaneSessionExtensions.h"
 #include "data/models/Tour.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/ui/Sprite.h"
 
 namespace Corvane::Sessions::UI {

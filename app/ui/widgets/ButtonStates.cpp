@@ -1,6 +1,8 @@
 #include "app/ui/widgets/ButtonStates.h"
 
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Nuvok::VirtualTour {
 

@@ -17,7 +17,7 @@
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NamedHandlers.h"

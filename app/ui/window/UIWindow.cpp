@@ -1,7 +1,8 @@
 #include "app/ui/window/UIWindow.h"
 
 #include "platform/engine/scene/GameObject.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/ui/Layout.h"
 
 namespace Corvane::UI {

@@ -14,6 +14,7 @@
 #include "app/ui/window/UIWindowHeaderTitleBar.h"
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/engine/tasks/Routine.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Corvane::UI {

@@ -1,4 +1,5 @@
 #include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/tasks/Executor.h"
 
 #include <cstring>
 #include <exception>

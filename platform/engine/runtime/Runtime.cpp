@@ -94,7 +94,7 @@ void ThreadPool::Stop() {
 
 // ---- Runtime ----
 
-Runtime::Runtime(RuntimeOptions opts) : targetFrameRate(opts.targetFrameRate), options(opts) {
+Runtime::Runtime(RuntimeOptions opts) : options(opts), targetFrameRate(opts.targetFrameRate) {
     if (options.manualClock) {
         auto manual = std::make_unique<ManualClock>();
         manualClock = manual.get();
@@ -102,7 +102,6 @@ Runtime::Runtime(RuntimeOptions opts) : targetFrameRate(opts.targetFrameRate), o
     } else {
         clock = std::make_unique<SteadyClock>();
     }
-    mainThread = std::this_thread::get_id();
     runner = std::make_shared<TaskRunner>();
     s_current = this;
     detail::SetMainThreadRunner(runner);
@@ -375,19 +374,19 @@ void Runtime::Shutdown() {
 // ---- Time ----
 
 double Time::time() {
-    return s_current ? s_current->time : 0;
+    return s_current ? s_current->Time() : 0;
 }
 double Time::unscaledTime() {
-    return s_current ? s_current->unscaledTime : 0;
+    return s_current ? s_current->UnscaledTime() : 0;
 }
 double Time::deltaTime() {
-    return s_current ? s_current->deltaTime : 0;
+    return s_current ? s_current->DeltaTime() : 0;
 }
 double Time::unscaledDeltaTime() {
-    return s_current ? s_current->unscaledDeltaTime : 0;
+    return s_current ? s_current->UnscaledDeltaTime() : 0;
 }
 std::int64_t Time::frameCount() {
-    return s_current ? s_current->frameCount : 0;
+    return s_current ? s_current->FrameCount() : 0;
 }
 double Time::realtimeSinceStartup() {
     return s_current ? s_current->Clock().Now() : 0;

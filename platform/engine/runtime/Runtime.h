@@ -17,8 +17,8 @@
 // frame at once.
 //
 // Threads: the Runtime is created, stepped and destroyed on the main thread,
-// which owns it; everything but Post(), Runner() and the pool is main-thread
-// only.
+// which owns it (IsMainThread() in MainThread.h answers for it); everything
+// but Post(), Runner() and the pool is main-thread only.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/engine/base/Event.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "platform/engine/tasks/TaskRunner.h"
 
 namespace Engine {
@@ -117,7 +117,6 @@ public:
     // The main-thread runner, for producers on other threads to hold.
     const TaskRunnerPtr& Runner() const { return runner; }
     ThreadPool& Pool() { return *pool; }
-    bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
     // Main thread, manual-clock tests: waits up to seconds of wall time for
     // work posted from another thread, without running it. True when some came.
     bool WaitForPosts(double seconds);
@@ -127,14 +126,19 @@ public:
     World& GetWorld() { return *world; }
     AudioEngine& Audio() { return *audio; }
 
-    // Frame state.
-    double time = 0;
-    double unscaledTime = 0;
-    double deltaTime = 0;
-    double unscaledDeltaTime = 0;
-    double timeScale = 1;
-    std::int64_t frameCount = 0;
-    double targetFrameRate;
+    // Frame state, advanced by Step: engine time (scaled), time since the
+    // start, the last frame's dt (scaled and not) and the frames run so far.
+    double Time() const { return time; }
+    double UnscaledTime() const { return unscaledTime; }
+    double DeltaTime() const { return deltaTime; }
+    double UnscaledDeltaTime() const { return unscaledDeltaTime; }
+    std::int64_t FrameCount() const { return frameCount; }
+    // How much engine time one second of frame time makes (1 by default).
+    double TimeScale() const { return timeScale; }
+    void SetTimeScale(double scale) { timeScale = scale; }
+    // The frame rate Run aims at, read when Run starts.
+    double TargetFrameRate() const { return targetFrameRate; }
+    void SetTargetFrameRate(double rate) { targetFrameRate = rate; }
 
     // Phase 2 hook: the service registry subscribes its Update here.
     Event<> ServicesUpdate;
@@ -147,15 +151,16 @@ public:
     void SetApplicationFocused(bool focused);
     bool IsApplicationFocused() const { return applicationFocused; }
 
-    // Any thread; off the main thread the wait is registered through the
-    // runner. False (and the awaiter's cancelled flag set) when shutting down.
-    bool AddWait(detail::WaitEntry entry);
     // Main thread.
     std::size_t PendingWaits() const;
     // Any thread.
     std::size_t PendingPosts() const;
 
 private:
+    friend bool detail::AddWait(detail::WaitEntry entry);
+    // Any thread; off the main thread the wait is registered through the
+    // runner. False (and the awaiter's cancelled flag set) when shutting down.
+    bool AddWait(detail::WaitEntry entry);
     void RunMainQueue();
     bool RegisterWait(detail::WaitEntry& entry, bool targetResolved);
     bool IsDue(detail::WaitEntry& entry, bool endOfFrame, double now);
@@ -172,11 +177,18 @@ private:
     std::shared_ptr<ThreadPool> pool;
     std::unique_ptr<AudioEngine> audio; // outlives the world, whose sources hold voices in it
     std::unique_ptr<World> world;
-    std::thread::id mainThread;
     std::atomic<bool> quitRequested{false};
     bool shuttingDown = false;
     bool applicationFocused = true;
     Connection applicationQuit;
+
+    double time = 0;
+    double unscaledTime = 0;
+    double deltaTime = 0;
+    double unscaledDeltaTime = 0;
+    double timeScale = 1;
+    std::int64_t frameCount = 0;
+    double targetFrameRate;
 
     // Main thread only. Kept between frames so a pass allocates nothing.
     std::vector<detail::WaitEntry> frameWaits;

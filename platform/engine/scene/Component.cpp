@@ -6,6 +6,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Engine {
 

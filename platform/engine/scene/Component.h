@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/engine/scene/Object.h"
-#include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/Routine.h"
 
 namespace Engine {
 

@@ -9,6 +9,7 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/tasks/FrameWaits.h"
 
 namespace Engine {
 
@@ -62,7 +63,7 @@ bool OnMainThread() {
     auto* runtime = Runtime::Current();
     if (!runtime)
         throw std::logic_error("No runtime: scenes need a running Runtime.");
-    return runtime->IsMainThread();
+    return IsMainThread();
 }
 
 // After the active scene went away, the base scene (else the first loaded

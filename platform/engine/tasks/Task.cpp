@@ -1,13 +1,9 @@
 #include "platform/engine/tasks/Task.h"
 
-#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/base/Debug.h"
 
 namespace Engine {
 namespace {
-// The weak reference keeps a pool thread from owning its own pool; the raw
-// pointer answers IsCurrent without touching the reference count.
-thread_local std::weak_ptr<Executor> t_current;
-thread_local const Executor* t_currentRaw = nullptr;
 
 // The coroutine type behind FireAndForget: runs detached and frees itself.
 struct Detached {
@@ -31,53 +27,6 @@ Detached RunDetached(Task<void> task) {
 }
 
 } // namespace
-
-ExecutorPtr Executor::Current() {
-    return t_currentRaw ? t_current.lock() : nullptr;
-}
-bool Executor::IsCurrent(const Executor* executor) {
-    return executor && executor == t_currentRaw;
-}
-void Executor::SetCurrent(const ExecutorPtr& executor) {
-    t_current = executor;
-    t_currentRaw = executor.get();
-}
-
-namespace detail {
-
-void ResumeOn(const ExecutorPtr& ex, std::coroutine_handle<> h) {
-    if (!ex || Executor::IsCurrent(ex.get())) {
-        h.resume();
-        return;
-    }
-    ex->Post([h] { h.resume(); });
-}
-
-bool AddWait(WaitEntry entry) {
-    auto* runtime = Runtime::Current();
-    if (!runtime)
-        throw std::logic_error("No runtime: frame waits need a running Runtime.");
-    return runtime->AddWait(std::move(entry));
-}
-
-} // namespace detail
-
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const OperationCanceled&) {
-        // Ended because its component was disabled or destroyed.
-    } catch (...) {
-        Debug::LogException(std::current_exception());
-    }
-}
-
-Executor& PoolExecutor() {
-    auto* runtime = Runtime::Current();
-    if (!runtime)
-        throw std::logic_error("No runtime: pool work needs a running Runtime.");
-    return runtime->Pool();
-}
 
 Task<void> WhenAll(std::vector<Task<void>> tasks) {
     std::exception_ptr first;

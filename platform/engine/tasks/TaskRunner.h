@@ -17,8 +17,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/engine/tasks/Executor.h"
 #include "platform/engine/tasks/MainThread.h"
-#include "platform/engine/tasks/Task.h"
 
 namespace Engine {
 

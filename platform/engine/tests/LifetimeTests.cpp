@@ -14,6 +14,10 @@
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/Executor.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
+#include "platform/engine/tasks/Task.h"
 #include "platform/engine/tasks/WeakPtr.h"
 #include "testing/FrameDriver.h"
 
@@ -272,7 +276,7 @@ TEST(RealClockLoop, WorkPostedBetweenFramesRunsAtOnce) {
     std::thread producer([&, future = firstFrame.get_future()]() mutable {
         future.wait();
         runner->Post([&] {
-            frameAtReply = runtime.frameCount;
+            frameAtReply = runtime.FrameCount();
             replyThread = std::this_thread::get_id();
             runtime.Quit();
         });

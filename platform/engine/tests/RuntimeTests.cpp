@@ -9,6 +9,10 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/Executor.h"
+#include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/Routine.h"
+#include "platform/engine/tasks/Task.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 

@@ -8,6 +8,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/FrameWaits.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 
