@@ -49,12 +49,7 @@ void BM_DecodeOnly(benchmark::State& state) {
     for (auto _ : state) {
         auto instance = Vlc::Instance::Create(kArgs);
         auto media = Vlc::Media::FromLocation(*instance, clip.location);
-        Vlc::VideoSink sink([](unsigned w, unsigned h) {
-            Vlc::VideoSink::Layout l;
-            l.pitches[0] = w * 4;
-            l.lines[0] = h;
-            return l;
-        });
+        Vlc::VideoSink sink;
         std::atomic<bool> ended{false};
         {
             auto player = Vlc::MediaPlayer::Create(*instance);

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "media/BitmapFormat.h"
 #include "media/core/Dispatcher.h"
 #include "media/core/NuvokConfig.h"
 #include "platform/engine/audio/AudioEngine.h"
@@ -332,15 +331,15 @@ void VlcPlayer::InitializeVideoSurface() {
     if (m_initialized || !m_mediaPlayer)
         return;
     if (!sink) {
-        sink = std::make_unique<Vlc::VideoSink>([this](unsigned width, unsigned height) {
-            const BitmapFormat format(static_cast<int>(width), static_cast<int>(height), ChromaType::RGBA);
-            videoWidth = format.Width;
-            videoHeight = format.Height;
-            Vlc::VideoSink::Layout layout;
-            layout.pitches[0] = static_cast<unsigned>(format.Pitch);
-            layout.lines[0] = static_cast<unsigned>(format.Lines[0]);
-            return layout;
-        });
+        sink = std::make_unique<Vlc::VideoSink>(
+            [this](std::string_view offered, unsigned width, unsigned height) {
+                videoWidth = static_cast<int>(width);
+                videoHeight = static_cast<int>(height);
+                // The decoder's planes go to the texture as they are: the sphere
+                // and the windows sample planar textures, and a conversion to RGBA
+                // would cost more than the decoding.
+                return Vlc::VideoSink::DecoderPlanes(offered, width, height);
+            });
         sink->Attach(*m_mediaPlayer);
     }
     if (!movieUrl.empty())
@@ -363,12 +362,12 @@ void VlcPlayer::LateUpdate() {
     if (!frame)
         return;
     if (texture && texture->width() == frame->width && texture->height() == frame->height) {
-        texture->LoadPixelData(std::move(frame->pixels), frame->width, frame->height,
-                               Engine::TextureFormat::RGBA32, Engine::RowOrder::TopDown);
+        texture->LoadPixelData(std::move(frame->pixels), frame->width, frame->height, frame->format,
+                               Engine::RowOrder::TopDown);
         return;
     }
-    texture = Engine::Texture2D::Create(frame->width, frame->height, Engine::TextureFormat::RGBA32,
-                                        Engine::RowOrder::TopDown, std::move(frame->pixels));
+    texture = Engine::Texture2D::Create(frame->width, frame->height, frame->format, Engine::RowOrder::TopDown,
+                                        std::move(frame->pixels));
     onFrame.Invoke(texture);
 }
 

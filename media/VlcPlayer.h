@@ -1,6 +1,7 @@
 #pragma once
 // A scene component that plays one media URL (a file or a network stream)
-// through libVLC: the decoded picture becomes an engine texture, the decoded
+// through libVLC: the decoded picture becomes an engine texture in the
+// decoder's own planar format (I420 or NV12), the decoded
 // sound optionally goes to a PCM buffer that the engine's audio thread reads,
 // and the library's events (which arrive on its own threads) reach observers
 // on the main thread through the Dispatcher, in the order they happened.

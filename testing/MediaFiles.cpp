@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fmt/format.h>
+#include <gst/gst.h>
+
 namespace Testing {
 
 namespace {
@@ -74,6 +77,40 @@ std::filesystem::path TemporaryMediaFolder::WriteWavRamp(const std::string& name
         Put16(out, s);
     }
     if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+    return file;
+}
+
+std::filesystem::path TemporaryMediaFolder::WriteVp8WebM(const std::string& name, int width, int height,
+                                                         int frames, int fps, std::uint32_t rgb) {
+    auto file = folder / name;
+    gst_init(nullptr, nullptr);
+    // Every picture a key frame at a high quality, so a flat colour decodes as itself.
+    const auto description =
+        fmt::format("videotestsrc num-buffers={0} pattern=solid-color foreground-color={1} ! "
+                    "video/x-raw,format=I420,width={2},height={3},framerate={4}/1 ! "
+                    "vp8enc deadline=1 keyframe-max-dist=1 min-quantizer=4 max-quantizer=10 ! webmmux ! "
+                    "filesink location=\"{5}\"",
+                    frames, 0xff000000u | rgb, width, height, fps, file.string());
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+    if (!pipeline) {
+        std::string message = error ? error->message : "no pipeline";
+        g_clear_error(&error);
+        throw std::runtime_error("cannot write " + file.string() + ": " + message);
+    }
+    g_clear_error(&error);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool written = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    if (!written)
         throw std::runtime_error("cannot write " + file.string());
     return file;
 }

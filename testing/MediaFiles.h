@@ -1,6 +1,6 @@
 #pragma once
 // Small media files written by tests for a real decoder to play: a Y4M clip of
-// flat known colours and a WAV ramp. Each lives in a temporary folder removed
+// flat known colours, a VP8 clip and a WAV ramp. Each lives in a temporary folder removed
 // with the object.
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +24,11 @@ public:
     // 16-bit little-endian stereo PCM at rate: frame i carries sample
     // (i * step) wrapped into -32768..32767 on both channels.
     std::filesystem::path WriteWavRamp(const std::string& name, int rate, int frames, int step);
+    // A VP8 clip in WebM of frames x (width x height) at fps, every picture
+    // the colour 0xRRGGBB, encoded by GStreamer; throws std::runtime_error
+    // when it cannot be written.
+    std::filesystem::path WriteVp8WebM(const std::string& name, int width, int height, int frames, int fps,
+                                       std::uint32_t rgb);
 
     // The file:// location of a path.
     static std::string Location(const std::filesystem::path& file);

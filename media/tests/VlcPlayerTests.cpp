@@ -126,6 +126,43 @@ TEST_F(VlcPlayerTest, AClipPlaysIntoOneTextureWithEventsOnTheMainThread) {
     EXPECT_EQ(player->nativeTexture(), texture);
 }
 
+// The decoder's planes reach the texture as they are, and every picture the
+// output received reaches it, the last ones before the end too. The loop
+// steps frames at the pace a headset would, waking for posted work as the
+// real-clock loop does.
+TEST_F(VlcPlayerTest, EveryPictureOfAVp8ClipReachesThePlanarTexture) {
+    constexpr int kFrames = 60;
+    auto file = folder.WriteVp8WebM("blue.webm", 64, 32, kFrames, 30, 0x0000ff);
+    bool ended = false;
+    auto c = player->onEndReached.Subscribe([&] { ended = true; });
+    ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
+    std::uint64_t lastUpdate = 0, updates = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        driver.runtime().WaitForPosts(0.002);
+        driver.Step();
+        const auto& texture = player->nativeTexture();
+        if (texture && texture->updateCount() != lastUpdate) {
+            lastUpdate = texture->updateCount();
+            ++updates;
+        }
+    }
+    ASSERT_TRUE(ended);
+    const auto& texture = player->nativeTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->format(), Engine::TextureFormat::I420);
+    EXPECT_EQ(texture->width(), 64);
+    EXPECT_EQ(texture->height(), 32);
+    const auto px = texture->GetPixel(20, 10);
+    EXPECT_NEAR(px.r, 0, 16);
+    EXPECT_NEAR(px.g, 0, 16);
+    EXPECT_NEAR(px.b, 255, 16);
+    // The library itself may drop a late picture; none that it delivered is lost here.
+    EXPECT_GE(player->FramesDelivered(), static_cast<std::uint64_t>(kFrames - 2));
+    EXPECT_EQ(updates, player->FramesDelivered());
+    printf("updates %d delivered %d\n", int(updates), int(player->FramesDelivered()));
+}
+
 TEST_F(VlcPlayerTest, StopDuringPlayStopTwiceAndPlayAgain) {
     auto file = folder.WriteY4m("grey.y4m", 32, 32, 250, 25, 128, 128, 128);
     std::vector<bool> stopped;

@@ -178,8 +178,8 @@ Engine::Routine VlcMediaPlayer::UpdateTexture() {
         // The picture size is asked of the library only for a new picture
         // that has no texture yet, not on every frame while none comes.
         if (frame.updated && tex) {
-            tex->LoadPixelData(std::move(frame.texture), frame.width, frame.height,
-                               Engine::TextureFormat::RGBA32, Engine::RowOrder::TopDown);
+            tex->LoadPixelData(std::move(frame.texture), frame.width, frame.height, frame.format,
+                               Engine::RowOrder::TopDown);
         } else if (frame.updated) {
             const auto [w, h] = mediaPlayer->Size(0);
             if (w != 0 && h != 0) {
@@ -188,7 +188,7 @@ Engine::Routine VlcMediaPlayer::UpdateTexture() {
                 height = static_cast<int>(h);
                 // The texture is made on the picture itself, at the size the
                 // decoder wrote it.
-                tex = Engine::Texture2D::Create(frame.width, frame.height, Engine::TextureFormat::RGBA32,
+                tex = Engine::Texture2D::Create(frame.width, frame.height, frame.format,
                                                 Engine::RowOrder::TopDown, std::move(frame.texture));
                 tex->filterMode = Engine::FilterMode::Point;
                 tex->Apply();

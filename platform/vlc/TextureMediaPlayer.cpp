@@ -2,16 +2,6 @@
 
 namespace Vlc {
 
-namespace {
-// RGBA rows packed one after the other, as the engine's RGBA32 textures hold them.
-VideoSink::Layout RgbaLayout(unsigned width, unsigned height) {
-    VideoSink::Layout layout;
-    layout.pitches[0] = width * 4;
-    layout.lines[0] = height;
-    return layout;
-}
-} // namespace
-
 std::unique_ptr<TextureMediaPlayer> TextureMediaPlayer::Create(std::shared_ptr<LibVLC> libVLC) {
     if (!libVLC)
         return nullptr;
@@ -22,7 +12,7 @@ std::unique_ptr<TextureMediaPlayer> TextureMediaPlayer::Create(std::shared_ptr<L
 }
 
 TextureMediaPlayer::TextureMediaPlayer(std::shared_ptr<LibVLC> libVLC, std::unique_ptr<MediaPlayer> mp)
-    : lib(std::move(libVLC)), sink(std::make_unique<VideoSink>(&RgbaLayout)), player(std::move(mp)) {
+    : lib(std::move(libVLC)), sink(std::make_unique<VideoSink>()), player(std::move(mp)) {
     sink->Attach(*player);
     for (int type :
          {MediaPlayerTimeChanged, MediaPlayerEncounteredError, MediaPlayerEndReached, MediaPlayerStopped})
@@ -64,6 +54,7 @@ TextureMediaPlayer::Frame TextureMediaPlayer::CurrentFrame() {
         frame.texture = std::move(newest->pixels);
         frame.width = newest->width;
         frame.height = newest->height;
+        frame.format = newest->format;
     }
     return frame;
 }

@@ -2,8 +2,9 @@
 // The binding layer's media player: a libVLC player on a shared LibVLC whose
 // decoded pictures go to a memory video sink, so the engine takes the newest
 // picture as its texture once a frame, and whose library events are raised
-// as LibraryEvents. A "native texture" here is the newest decoded RGBA
-// picture, top row first, handed over by move.
+// as LibraryEvents. A "native texture" here is the newest decoded picture in
+// the decoder's planar format (I420 or NV12), top row first, handed over by
+// move.
 //
 // Threads: create, drive and release it on one thread (the main thread);
 // CurrentFrame has one reader, that thread. The four events are raised on the
@@ -58,9 +59,10 @@ public:
 
     struct Frame {
         bool updated = false;       // a picture newer than the last one taken
-        Engine::ByteBuffer texture; // its RGBA pixels, top row first; empty unless updated
+        Engine::ByteBuffer texture; // its planes, top row first; empty unless updated
         int width = 0;
         int height = 0;
+        Engine::TextureFormat format = Engine::TextureFormat::I420;
     };
     // The newest picture decoded since the last call.
     Frame CurrentFrame();

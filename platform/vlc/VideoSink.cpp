@@ -19,6 +19,24 @@ struct VideoSinkCallbacks {
     static void Display(void* opaque, void*) { static_cast<VideoSink*>(opaque)->Display(); }
 };
 
+namespace {
+const char* Chroma(Engine::TextureFormat format) {
+    switch (format) {
+    case Engine::TextureFormat::RGBA32:
+        return "RGBA";
+    case Engine::TextureFormat::NV12:
+        return "NV12";
+    case Engine::TextureFormat::I420:
+        break;
+    }
+    return "I420";
+}
+} // namespace
+
+Engine::TextureFormat VideoSink::DecoderPlanes(std::string_view offered, unsigned, unsigned) {
+    return offered == "NV12" ? Engine::TextureFormat::NV12 : Engine::TextureFormat::I420;
+}
+
 VideoSink::VideoSink(FormatFunction format) : format(std::move(format)) {}
 VideoSink::~VideoSink() = default;
 
@@ -31,35 +49,33 @@ void VideoSink::Attach(MediaPlayer& player) {
 
 unsigned VideoSink::Setup(char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
                           unsigned* lines) {
-    Layout next = format(*width, *height);
-    std::size_t total = 0;
-    std::array<std::size_t, 3> offsets{};
-    for (int i = 0; i < next.planeCount && i < 3; ++i) {
-        offsets[static_cast<std::size_t>(i)] = total;
-        total +=
-            std::size_t{next.pitches[static_cast<std::size_t>(i)]} * next.lines[static_cast<std::size_t>(i)];
-    }
-    if (total == 0)
+    if (*width == 0 || *height == 0 || *width > 32768 || *height > 32768)
         return 0; // refuses the format: the library shows nothing
+    const Engine::TextureFormat next = format(std::string_view(chroma, 4), *width, *height);
+    const auto planes = Engine::TextureLayout::Of(next, static_cast<int>(*width), static_cast<int>(*height));
     std::lock_guard lock(formatMutex);
-    layout = next;
+    frameFormat = next;
+    planeCount = planes.planeCount;
     frameWidth = static_cast<int>(*width);
     frameHeight = static_cast<int>(*height);
-    frameBytes = total;
-    planeOffsets = offsets;
+    frameBytes = planes.totalSize;
+    for (int i = 0; i < planes.planeCount; ++i)
+        planeOffsets[static_cast<std::size_t>(i)] = planes.planes[static_cast<std::size_t>(i)].offset;
     for (auto& slot : slots) {
-        if (slot.buffer.size() != total)
-            slot.buffer = Engine::ByteBuffer(total);
+        if (slot.buffer.size() != frameBytes)
+            slot.buffer = Engine::ByteBuffer(frameBytes);
         slot.sequence = 0;
     }
     back = 0;
     front = 2;
     ready.store(1, std::memory_order_release);
     nextSequence = 0;
-    std::memcpy(chroma, layout.chroma.data(), 4);
-    for (int i = 0; i < next.planeCount && i < 3; ++i) {
-        pitches[i] = next.pitches[static_cast<std::size_t>(i)];
-        lines[i] = next.lines[static_cast<std::size_t>(i)];
+    std::memcpy(chroma, Chroma(next), 4);
+    // The library copies each picture into these planes at their own
+    // strides, so the buffer is the texture's storage as it stands.
+    for (int i = 0; i < planes.planeCount; ++i) {
+        pitches[i] = static_cast<unsigned>(planes.planes[static_cast<std::size_t>(i)].stride);
+        lines[i] = static_cast<unsigned>(planes.planes[static_cast<std::size_t>(i)].height);
     }
     return 1;
 }
@@ -73,7 +89,7 @@ void VideoSink::Cleanup() {
 
 void* VideoSink::Lock(void** planes) {
     Slot& slot = slots[back];
-    for (int i = 0; i < layout.planeCount && i < 3; ++i)
+    for (int i = 0; i < planeCount; ++i)
         planes[i] = slot.buffer.data() + planeOffsets[static_cast<std::size_t>(i)];
     return nullptr;
 }
@@ -96,7 +112,7 @@ std::optional<VideoSink::Frame> VideoSink::TakeNewest() {
     unsigned previous = ready.exchange(front, std::memory_order_acq_rel);
     front = previous & ~kFresh;
     Slot& slot = slots[front];
-    Frame frame{std::move(slot.buffer), frameWidth, frameHeight, slot.sequence};
+    Frame frame{std::move(slot.buffer), frameWidth, frameHeight, frameFormat, slot.sequence};
     // Large blocks come from the engine's recycled cache, so this costs no
     // fresh pages in the steady state.
     slot.buffer = Engine::ByteBuffer(frameBytes);

@@ -1,6 +1,8 @@
 #pragma once
 // Decoded video in memory: libVLC writes each picture into one of three frame
-// buffers, and an atomic index names the newest finished one. The reader
+// buffers laid out as an engine texture of the same format holds its pixels
+// (planar I420 or NV12 as the decoder gives them, or RGBA where a consumer
+// asks for it), and an atomic index names the newest finished one. The reader
 // takes the newest buffer whole (by move, no copy) and leaves a fresh one in
 // its place, so the decoder never waits for the reader and never writes into
 // a buffer the reader holds; pictures the reader did not take in time are
@@ -17,8 +19,10 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "platform/engine/base/ByteBuffer.h"
+#include "platform/engine/images/Texture.h"
 
 namespace Vlc {
 
@@ -26,25 +30,25 @@ class MediaPlayer;
 
 class VideoSink {
 public:
-    // What the library is asked to deliver for a picture of a given size.
-    struct Layout {
-        std::array<char, 4> chroma{'R', 'G', 'B', 'A'};
-        int planeCount = 1;
-        std::array<unsigned, 3> pitches{};
-        std::array<unsigned, 3> lines{};
-    };
-    using FormatFunction = std::function<Layout(unsigned width, unsigned height)>;
+    // The format the library is asked to deliver a picture of a given size
+    // in, given the chroma (a four-letter code) that the decoder offers.
+    using FormatFunction =
+        std::function<Engine::TextureFormat(std::string_view offered, unsigned width, unsigned height)>;
+    // The decoder's own planes where a texture takes them (NV12 stays NV12),
+    // else I420, which the library converts to at the least cost.
+    static Engine::TextureFormat DecoderPlanes(std::string_view offered, unsigned width, unsigned height);
 
     struct Frame {
-        Engine::ByteBuffer pixels; // planes one after the other, top row first
+        Engine::ByteBuffer pixels; // as Engine::TextureLayout::Of(format, width, height), top row first
         int width = 0;
         int height = 0;
+        Engine::TextureFormat format = Engine::TextureFormat::I420;
         std::uint64_t sequence = 0; // counts pictures delivered since the format was set
     };
 
     // format is called on the library's thread whenever the picture size is
     // set or changes.
-    explicit VideoSink(FormatFunction format);
+    explicit VideoSink(FormatFunction format = &DecoderPlanes);
     ~VideoSink();
     VideoSink(const VideoSink&) = delete;
     VideoSink& operator=(const VideoSink&) = delete;
@@ -75,7 +79,8 @@ private:
     // Guards the format and the buffers' sizes against a format change while
     // the reader takes a buffer; the per-picture path does not take it.
     std::mutex formatMutex;
-    Layout layout;
+    Engine::TextureFormat frameFormat = Engine::TextureFormat::I420;
+    int planeCount = 0;
     int frameWidth = 0;
     int frameHeight = 0;
     std::size_t frameBytes = 0;

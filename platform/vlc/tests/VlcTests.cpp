@@ -15,11 +15,8 @@ std::vector<std::string> TestArgs() {
     return {"--aout=adummy", "--avcodec-hw=none", "--no-video-title-show", "--quiet"};
 }
 
-Vlc::VideoSink::Layout Rgba(unsigned width, unsigned height) {
-    Vlc::VideoSink::Layout layout;
-    layout.pitches[0] = width * 4;
-    layout.lines[0] = height;
-    return layout;
+Engine::TextureFormat Rgba(std::string_view, unsigned, unsigned) {
+    return Engine::TextureFormat::RGBA32;
 }
 
 // Real media runs on the library's threads: poll with a generous bound.
@@ -54,14 +51,20 @@ TEST_F(VlcTest, ARefusedArgumentGivesNoInstance) {
     EXPECT_GT(Vlc::Clock(), 0);
 }
 
-TEST_F(VlcTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
+// The decoder's planes by default, RGBA when asked for; either way the
+// picture is an engine texture's storage as it stands.
+class VlcSinkFormatTest : public VlcTest, public ::testing::WithParamInterface<Engine::TextureFormat> {};
+
+TEST_P(VlcSinkFormatTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
     // Limited-range BT.601 red.
     auto file = folder.WriteY4m("red.y4m", 64, 48, 25, 25, 81, 90, 240);
     auto instance = Vlc::Instance::Create(TestArgs());
     ASSERT_NE(instance, nullptr);
     auto media = Vlc::Media::FromLocation(*instance, Testing::TemporaryMediaFolder::Location(file));
     ASSERT_NE(media, nullptr);
-    Vlc::VideoSink sink(&Rgba);
+    const bool rgba = GetParam() == Engine::TextureFormat::RGBA32;
+    Vlc::VideoSink sink(rgba ? Vlc::VideoSink::FormatFunction(&Rgba)
+                             : Vlc::VideoSink::FormatFunction(&Vlc::VideoSink::DecoderPlanes));
     Counter counter;
     {
         auto player = Vlc::MediaPlayer::Create(*instance);
@@ -76,15 +79,18 @@ TEST_F(VlcTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
         ASSERT_TRUE(PollFor([&] { return (frame = sink.TakeNewest()).has_value(); }));
         EXPECT_EQ(frame->width, 64);
         EXPECT_EQ(frame->height, 48);
-        ASSERT_EQ(frame->pixels.size(), 64u * 48u * 4u);
-        const std::uint8_t* px = frame->pixels.data() + (20 * 64 + 30) * 4;
-        EXPECT_NEAR(px[0], 255, 8);
-        EXPECT_NEAR(px[1], 0, 8);
-        EXPECT_NEAR(px[2], 0, 8);
+        EXPECT_EQ(frame->format, GetParam());
+        ASSERT_EQ(frame->pixels.size(), Engine::TextureLayout::Of(GetParam(), 64, 48).totalSize);
+        const auto sequence = frame->sequence;
+        Engine::Texture2D texture(64, 48, frame->format, Engine::RowOrder::TopDown, std::move(frame->pixels));
+        const auto px = texture.GetPixel(30, 20);
+        EXPECT_NEAR(px.r, 255, 8);
+        EXPECT_NEAR(px.g, 0, 8);
+        EXPECT_NEAR(px.b, 0, 8);
         // A taken picture is not handed out twice.
         auto again = sink.TakeNewest();
         if (again) {
-            EXPECT_GT(again->sequence, frame->sequence);
+            EXPECT_GT(again->sequence, sequence);
         }
 
         ASSERT_TRUE(PollFor([&] { return counter.events[Vlc::MediaPlayerEndReached].load() > 0; }));
@@ -95,12 +101,18 @@ TEST_F(VlcTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Formats, VlcSinkFormatTest,
+                         ::testing::Values(Engine::TextureFormat::I420, Engine::TextureFormat::RGBA32),
+                         [](const auto& info) {
+                             return info.param == Engine::TextureFormat::RGBA32 ? "Rgba" : "DecoderPlanes";
+                         });
+
 TEST_F(VlcTest, ReleasingAPlayingPlayerStopsItsCallbacks) {
     auto file = folder.WriteY4m("long.y4m", 32, 32, 250, 25, 128, 128, 128);
     auto instance = Vlc::Instance::Create(TestArgs());
     ASSERT_NE(instance, nullptr);
     auto media = Vlc::Media::FromLocation(*instance, Testing::TemporaryMediaFolder::Location(file));
-    auto sink = std::make_unique<Vlc::VideoSink>(&Rgba);
+    auto sink = std::make_unique<Vlc::VideoSink>();
     auto player = Vlc::MediaPlayer::Create(*instance);
     sink->Attach(*player);
     player->SetMedia(*media);
