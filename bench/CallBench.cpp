@@ -96,6 +96,8 @@ double CpuSecondsOf(pid_t pid) {
 // first frame. The guest's loop waits on its main-thread runner, which each arriving frame
 // wakes, as the application's frame loop does.
 void BM_GuideStreamReceived(benchmark::State& state) {
+    const bool sending = state.range(0) != 0;
+    state.SetLabel(sending ? "guest with a silent microphone" : "spectator");
     for (auto _ : state) {
         SignalServer::Server server;
         server.Start();
@@ -135,10 +137,14 @@ void BM_GuideStreamReceived(benchmark::State& state) {
         factory.Initialize({}, {});
         auto guest =
             factory.CreateCall({url, true, {}, true, 2}, std::make_shared<Call::WebsocketNetwork>(url));
-        Call::MediaConfig spectator;
-        spectator.Audio = false;
-        spectator.Video = false;
-        guest->Configure(spectator);
+        // A spectator sends nothing; a guest sends its microphone (silent here: no capture
+        // device), with echo cancellation and noise suppression, and no picture (no camera).
+        Call::MediaConfig media;
+        media.Audio = sending;
+        media.Video = false;
+        media.EchoCancellation = sending;
+        media.NoiseSuppression = sending;
+        guest->Configure(media);
         auto subscription =
             guest->CallEvent.Subscribe([&](const Call::CallEventArgs& e) { processor->ProcessFrame(e); });
         // One engine frame: wait for a wake-up (a frame) or the next tick at 72 Hz.
@@ -178,7 +184,7 @@ void BM_GuideStreamReceived(benchmark::State& state) {
         server.Stop();
     }
 }
-BENCHMARK(BM_GuideStreamReceived)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_GuideStreamReceived)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The guide's resident memory, MiB.
 double ResidentMiBOf(pid_t pid) {

@@ -358,7 +358,11 @@ void VlcPlayer::LateUpdate() {
         Engine::Debug::Log("Reloading on pts_delay");
         return;
     }
-    auto frame = sink->TakeNewest();
+    TakePicture();
+}
+
+void VlcPlayer::TakePicture() {
+    auto frame = sink ? sink->TakeNewest() : std::nullopt;
     if (!frame)
         return;
     if (texture && texture->width() == frame->width && texture->height() == frame->height) {
@@ -511,7 +515,14 @@ void VlcPlayer::HandleEvent(const Vlc::Event& event) {
         break;
     }
     case MediaPlayerEndReached:
-        Raise([](VlcPlayer& p) { p.onEndReached.Invoke(); });
+        // The library reports the end once its last picture is out, but the
+        // texture takes pictures late in a frame: the last one goes in first,
+        // so a listener that stops or replays on the end still had it.
+        Raise([](VlcPlayer& p) {
+            if (p.m_initialized && !(p.reload.load() && p.playing.load()))
+                p.TakePicture();
+            p.onEndReached.Invoke();
+        });
         break;
     case VlmMediaInstanceStatusError:
         Engine::Debug::LogError("vlc error!");

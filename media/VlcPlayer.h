@@ -143,6 +143,8 @@ private:
     void SetupMedia(const std::optional<std::vector<std::string>>& options);
     void InitializeVideoSurface();
     void CleanupVideoProcessing();
+    // Takes the newest decoded picture, if any, into the texture.
+    void TakePicture();
     void DestroyVlcPlayer();
     void UpdatePlaybackTime();
     void VlcLog(int level, const char* text);

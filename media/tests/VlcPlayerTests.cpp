@@ -127,19 +127,29 @@ TEST_F(VlcPlayerTest, AClipPlaysIntoOneTextureWithEventsOnTheMainThread) {
 }
 
 // The decoder's planes reach the texture as they are, and every picture the
-// output received reaches it, the last ones before the end too. The loop
-// steps frames at the pace a headset would, waking for posted work as the
-// real-clock loop does.
+// output received reaches it, the last one before the end too.
 TEST_F(VlcPlayerTest, EveryPictureOfAVp8ClipReachesThePlanarTexture) {
     constexpr int kFrames = 60;
     auto file = folder.WriteVp8WebM("blue.webm", 64, 32, kFrames, 30, 0x0000ff);
     bool ended = false;
-    auto c = player->onEndReached.Subscribe([&] { ended = true; });
+    std::uint64_t loadedAtEnd = 0, deliveredAtEnd = 0;
+    auto c = player->onEndReached.Subscribe([&] {
+        ended = true;
+        const auto& texture = player->nativeTexture();
+        loadedAtEnd = texture ? texture->updateCount() : 0; // one a picture
+        deliveredAtEnd = player->FramesDelivered();
+    });
     ASSERT_TRUE(player->Play(Testing::TemporaryMediaFolder::Location(file)));
     std::uint64_t lastUpdate = 0, updates = 0;
+    // Frames at 72 Hz of wall time: the library's end may come between the
+    // last picture and the frame that would take it.
+    const auto period = std::chrono::microseconds(13889);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ended && std::chrono::steady_clock::now() < until) {
-        driver.runtime().WaitForPosts(0.002);
+    auto next = std::chrono::steady_clock::now();
+    while (!ended && next < until) {
+        next += period;
+        for (auto now = std::chrono::steady_clock::now(); now < next; now = std::chrono::steady_clock::now())
+            driver.runtime().WaitForPosts(std::chrono::duration<double>(next - now).count());
         driver.Step();
         const auto& texture = player->nativeTexture();
         if (texture && texture->updateCount() != lastUpdate) {
@@ -160,7 +170,8 @@ TEST_F(VlcPlayerTest, EveryPictureOfAVp8ClipReachesThePlanarTexture) {
     // The library itself may drop a late picture; none that it delivered is lost here.
     EXPECT_GE(player->FramesDelivered(), static_cast<std::uint64_t>(kFrames - 2));
     EXPECT_EQ(updates, player->FramesDelivered());
-    printf("updates %d delivered %d\n", int(updates), int(player->FramesDelivered()));
+    // Already when the end is raised: a listener that stops there saw the last picture.
+    EXPECT_EQ(loadedAtEnd, deliveredAtEnd);
 }
 
 TEST_F(VlcPlayerTest, StopDuringPlayStopTwiceAndPlayAgain) {

@@ -142,7 +142,7 @@ TEST_F(VlcMediaPlayerTest, TwoPlayersShareOneInstanceAndEachPlaysIntoOneTexture)
     EXPECT_EQ(a->texture(), texture);
     EXPECT_EQ(texture->width(), 64);
     EXPECT_EQ(texture->height(), 32);
-    EXPECT_EQ(texture->format(), Engine::TextureFormat::RGBA32);
+    EXPECT_EQ(texture->format(), Engine::TextureFormat::I420); // the decoder's planes, as they are
     EXPECT_EQ(texture->filterMode, Engine::FilterMode::Point);
     EXPECT_EQ(a->videoWidth(), 64);
     EXPECT_EQ(a->videoHeight(), 32);

@@ -8,6 +8,53 @@
 
 namespace Call::Gst {
 
+namespace {
+
+// The microphone's silence is not worth processing: a buffer of digital silence (a gap, or
+// every sample zero) goes on only every kSilenceEvery of stream time, so the stream stays
+// known to every peer while the echo canceller, the noise suppressor and the encoder sleep.
+// Any sound passes at once.
+constexpr GstClockTime kSilenceEvery = 400 * GST_MSECOND;
+
+struct SilenceGate {
+    GstClockTime lastPassed = GST_CLOCK_TIME_NONE;
+};
+
+void FreeSilenceGate(gpointer data) {
+    delete static_cast<SilenceGate*>(data);
+}
+
+bool IsSilent(GstBuffer* buffer) {
+    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_GAP))
+        return true;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return false;
+    bool silent = true;
+    for (gsize i = 0; i < map.size && silent; ++i)
+        silent = map.data[i] == 0;
+    gst_buffer_unmap(buffer, &map);
+    return silent;
+}
+
+GstPadProbeReturn OnMicrophone(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* gate = static_cast<SilenceGate*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer)
+        return GST_PAD_PROBE_OK;
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!IsSilent(buffer) || !GST_CLOCK_TIME_IS_VALID(pts)) {
+        gate->lastPassed = GST_CLOCK_TIME_NONE; // the first silence after sound goes on too
+        return GST_PAD_PROBE_OK;
+    }
+    if (GST_CLOCK_TIME_IS_VALID(gate->lastPassed) && pts < gate->lastPassed + kSilenceEvery)
+        return GST_PAD_PROBE_DROP;
+    gate->lastPassed = pts;
+    return GST_PAD_PROBE_OK;
+}
+
+} // namespace
+
 SendPath::~SendPath() {
     if (pipeline)
         gst_element_set_state(pipeline.get(), GST_STATE_NULL);
@@ -60,6 +107,10 @@ GstElement* SendPath::AudioTee(const GstMediaSettings& settings, const MediaConf
         valve.reset(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sendvalve"));
         if (!valve)
             LogWarning("The media engine could not find its element sendvalve.");
+        Pad in(valve ? gst_element_get_static_pad(valve.get(), "sink") : nullptr);
+        if (in)
+            gst_pad_add_probe(in.get(), GST_PAD_PROBE_TYPE_BUFFER, OnMicrophone, new SilenceGate,
+                              FreeSilenceGate);
         audioTee = std::move(tee);
     }
     return audioTee.get();

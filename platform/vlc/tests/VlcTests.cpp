@@ -53,7 +53,7 @@ TEST_F(VlcTest, ARefusedArgumentGivesNoInstance) {
 
 // The decoder's planes by default, RGBA when asked for; either way the
 // picture is an engine texture's storage as it stands.
-class VlcSinkFormatTest : public VlcTest, public ::testing::WithParamInterface<Engine::TextureFormat> {};
+class VlcSinkFormatTest : public VlcTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(VlcSinkFormatTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
     // Limited-range BT.601 red.
@@ -62,7 +62,8 @@ TEST_P(VlcSinkFormatTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
     ASSERT_NE(instance, nullptr);
     auto media = Vlc::Media::FromLocation(*instance, Testing::TemporaryMediaFolder::Location(file));
     ASSERT_NE(media, nullptr);
-    const bool rgba = GetParam() == Engine::TextureFormat::RGBA32;
+    const bool rgba = GetParam();
+    const auto expected = rgba ? Engine::TextureFormat::RGBA32 : Engine::TextureFormat::I420;
     Vlc::VideoSink sink(rgba ? Vlc::VideoSink::FormatFunction(&Rgba)
                              : Vlc::VideoSink::FormatFunction(&Vlc::VideoSink::DecoderPlanes));
     Counter counter;
@@ -79,8 +80,8 @@ TEST_P(VlcSinkFormatTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
         ASSERT_TRUE(PollFor([&] { return (frame = sink.TakeNewest()).has_value(); }));
         EXPECT_EQ(frame->width, 64);
         EXPECT_EQ(frame->height, 48);
-        EXPECT_EQ(frame->format, GetParam());
-        ASSERT_EQ(frame->pixels.size(), Engine::TextureLayout::Of(GetParam(), 64, 48).totalSize);
+        EXPECT_EQ(frame->format, expected);
+        ASSERT_EQ(frame->pixels.size(), Engine::TextureLayout::Of(expected, 64, 48).totalSize);
         const auto sequence = frame->sequence;
         Engine::Texture2D texture(64, 48, frame->format, Engine::RowOrder::TopDown, std::move(frame->pixels));
         const auto px = texture.GetPixel(30, 20);
@@ -101,11 +102,8 @@ TEST_P(VlcSinkFormatTest, DecodedPicturesReachTheSinkWithTheirSizeAndColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, VlcSinkFormatTest,
-                         ::testing::Values(Engine::TextureFormat::I420, Engine::TextureFormat::RGBA32),
-                         [](const auto& info) {
-                             return info.param == Engine::TextureFormat::RGBA32 ? "Rgba" : "DecoderPlanes";
-                         });
+INSTANTIATE_TEST_SUITE_P(Formats, VlcSinkFormatTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Rgba" : "DecoderPlanes"; });
 
 TEST_F(VlcTest, ReleasingAPlayingPlayerStopsItsCallbacks) {
     auto file = folder.WriteY4m("long.y4m", 32, 32, 250, 25, 128, 128, 128);
