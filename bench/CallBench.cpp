@@ -1,18 +1,25 @@
 // The guide's stream received by one call: frames reaching the texture against the frames
 // the sender produced, main-thread time for the hand-over and upload of a frame against a
-// plain memcpy of the same bytes, and the CPU the received stream costs. Then what the guide
-// costs for each guest it streams to, against its cost for one.
+// plain memcpy of the same bytes, and the CPU the received stream costs against a plain
+// GStreamer pipeline receiving the same picture and tone over RTP, measured first in the
+// same run. Then what the guide costs for each guest it streams to, against its cost for one.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <fmt/format.h>
 #include <fstream>
+#include <gst/gst.h>
 #include <memory>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +30,7 @@
 #include "platform/call/WebsocketNetwork.h"
 #include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
+#include "tools/guide/TestPicture.h"
 #include "tools/signalserver/Server.h"
 
 extern char** environ;
@@ -90,6 +98,133 @@ double CpuSecondsOf(pid_t pid) {
     fields >> user >> system;
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+// The plain receiver's CPU, cores; the guest's is compared with it.
+double& PlainReceiverCores() {
+    static double cores = 0;
+    return cores;
+}
+
+// A UDP port on 127.0.0.1 free a moment ago.
+int FreeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+// The guide's picture, painted into each buffer of the plain sender's source.
+GstPadProbeReturn PaintTestPicture(GstPad*, GstPadProbeInfo* info, gpointer) {
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE))
+        return GST_PAD_PROBE_OK;
+    Call::VideoCanvas canvas;
+    const std::size_t luma = static_cast<std::size_t>(Width) * Height;
+    canvas.Planes[0] = map.data;
+    canvas.Planes[1] = map.data + luma;
+    canvas.Planes[2] = map.data + luma + luma / 4;
+    canvas.Strides[0] = Width;
+    canvas.Strides[1] = canvas.Strides[2] = Width / 2;
+    canvas.Width = Width;
+    canvas.Height = Height;
+    if (GST_BUFFER_PTS_IS_VALID(buffer))
+        canvas.Seconds = static_cast<double>(GST_BUFFER_PTS(buffer)) / GST_SECOND;
+    Guide::TestPicture::Paint(canvas);
+    gst_buffer_unmap(buffer, &map);
+    return GST_PAD_PROBE_OK;
+}
+
+// The plain receiver, run as this program with --plain-rtp-receiver VIDEO AUDIO: the
+// picture depacketised, decoded and converted to I420 as the engine does, the tone
+// decoded and resampled, both to sinks that drop them.
+int RunPlainReceiver(int videoPort, int audioPort) {
+    gst_init(nullptr, nullptr);
+    const std::string description = fmt::format(
+        "udpsrc address=127.0.0.1 port={0} "
+        "caps=\"application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96\" ! "
+        "rtpjitterbuffer latency=200 ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=I420 ! "
+        "fakesink sync=false "
+        "udpsrc address=127.0.0.1 port={1} "
+        "caps=\"application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111\" ! "
+        "rtpjitterbuffer latency=200 ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! "
+        "audio/x-raw,rate=48000,channels=2 ! fakesink sync=false",
+        videoPort, audioPort);
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+    if (!pipeline)
+        return 1;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GMainLoop* loop = g_main_loop_new(nullptr, false);
+    g_main_loop_run(loop); // until the benchmark ends the process
+    return 0;
+}
+
+// The same picture (the guide's, 1920x960 at 30 fps, VP8 as the engine encodes it) and tone
+// (Opus) over plain RTP on 127.0.0.1, from a sender here to the plain receiver in a process
+// of its own, whose CPU is measured for five seconds from a second after its start.
+void BM_PlainRtpReceiver(benchmark::State& state) {
+    for (auto _ : state) {
+        gst_init(nullptr, nullptr);
+        const int videoPort = FreeUdpPort(), audioPort = FreeUdpPort();
+        std::vector<std::string> args{"/proc/self/exe", "--plain-rtp-receiver", std::to_string(videoPort),
+                                      std::to_string(audioPort)};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t receiver = 0;
+        if (posix_spawn(&receiver, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("the plain receiver did not start");
+            return;
+        }
+        const std::string description = fmt::format(
+            "videotestsrc is-live=true pattern=black ! "
+            "video/x-raw,format=I420,width={0},height={1},framerate={2}/1 ! identity name=canvas ! "
+            "videoconvert ! queue ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 target-bitrate={5} ! "
+            "rtpvp8pay pt=96 ! udpsink host=127.0.0.1 port={3} sync=false "
+            "audiotestsrc is-live=true wave=sine freq=440 volume=0.3 ! audioconvert ! audioresample ! "
+            "opusenc ! rtpopuspay pt=111 ! udpsink host=127.0.0.1 port={4} sync=false",
+            Width, Height, FrameRate, videoPort, audioPort,
+            Call::DefaultVideoBitrateKbps(Width, Height, FrameRate) * 1000); // the guide's bitrate
+        GError* error = nullptr;
+        GstElement* sender = gst_parse_launch(description.c_str(), &error);
+        if (!sender) {
+            g_clear_error(&error);
+            kill(receiver, SIGTERM);
+            waitpid(receiver, nullptr, 0);
+            state.SkipWithError("the plain sender could not be built");
+            return;
+        }
+        GstElement* canvas = gst_bin_get_by_name(GST_BIN(sender), "canvas");
+        GstPad* pad = gst_element_get_static_pad(canvas, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, PaintTestPicture, nullptr, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(canvas);
+        gst_element_set_state(sender, GST_STATE_PLAYING);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSecondsOf(receiver);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cores = (CpuSecondsOf(receiver) - cpuStart) / wall;
+        PlainReceiverCores() = cores;
+        state.counters["cpu_cores_receiver"] = cores;
+        gst_element_set_state(sender, GST_STATE_NULL);
+        gst_object_unref(sender);
+        kill(receiver, SIGTERM);
+        waitpid(receiver, nullptr, 0);
+    }
+}
+BENCHMARK(BM_PlainRtpReceiver)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The guide program (1920x960 at 30 fps and a tone) in a process of its own and one
 // spectator guest here, over ICE on 127.0.0.1, for five seconds from a second after the
@@ -175,7 +310,10 @@ void BM_GuideStreamReceived(benchmark::State& state) {
         const double received = static_cast<double>(processor->Uploads() - uploadsStart);
         state.counters["received_fps"] = received / wall;
         state.counters["received_per_sent"] = received / (wall * FrameRate);
-        state.counters["cpu_cores_receiver"] = (OwnCpuSeconds() - ownStart) / wall;
+        const double cores = (OwnCpuSeconds() - ownStart) / wall;
+        state.counters["cpu_cores_receiver"] = cores;
+        if (PlainReceiverCores() > 0)
+            state.counters["receiver_vs_plain_rtp"] = cores / PlainReceiverCores();
         state.counters["cpu_cores_sender"] = (CpuSecondsOf(guide) - guideStart) / wall;
         guest->Dispose();
         kill(guide, SIGTERM);
@@ -319,4 +457,11 @@ BENCHMARK(BM_GuideCostPerGuest)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--plain-rtp-receiver")
+        return RunPlainReceiver(std::stoi(argv[2]), std::stoi(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
