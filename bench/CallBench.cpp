@@ -226,10 +226,10 @@ void BM_PlainRtpReceiver(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRtpReceiver)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The guide program (1920x960 at 30 fps and a tone) in a process of its own and one
-// spectator guest here, over ICE on 127.0.0.1, for five seconds from a second after the
-// first frame. The guest's loop waits on its main-thread runner, which each arriving frame
-// wakes, as the application's frame loop does.
+// The guide program (1920x960 at 30 fps and a tone) in a process of its own and one guest
+// here (a spectator, or a guest that sends its microphone), over ICE on 127.0.0.1, for five
+// seconds from a second after the first frame. The guest's loop waits on its main-thread runner, which each
+// arriving frame wakes, as the application's frame loop does.
 void BM_GuideStreamReceived(benchmark::State& state) {
     const bool sending = state.range(0) != 0;
     state.SetLabel(sending ? "guest with a silent microphone" : "spectator");

@@ -10,18 +10,13 @@ namespace Call::Gst {
 
 namespace {
 
-// The microphone's silence is not worth processing: a buffer of digital silence (a gap, or
-// every sample zero) goes on only every kSilenceEvery of stream time, so the stream stays
-// known to every peer while the echo canceller, the noise suppressor and the encoder sleep.
-// Any sound passes at once.
-constexpr GstClockTime kSilenceEvery = 400 * GST_MSECOND;
-
-struct SilenceGate {
-    GstClockTime lastPassed = GST_CLOCK_TIME_NONE;
-};
-
 void FreeSilenceGate(gpointer data) {
     delete static_cast<SilenceGate*>(data);
+}
+
+GstPadProbeReturn OnMicrophone(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    return !buffer || static_cast<SilenceGate*>(data)->Pass(buffer) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
 bool IsSilent(GstBuffer* buffer) {
@@ -37,23 +32,19 @@ bool IsSilent(GstBuffer* buffer) {
     return silent;
 }
 
-GstPadProbeReturn OnMicrophone(GstPad*, GstPadProbeInfo* info, gpointer data) {
-    auto* gate = static_cast<SilenceGate*>(data);
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!buffer)
-        return GST_PAD_PROBE_OK;
+} // namespace
+
+bool SilenceGate::Pass(GstBuffer* buffer) {
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     if (!IsSilent(buffer) || !GST_CLOCK_TIME_IS_VALID(pts)) {
-        gate->lastPassed = GST_CLOCK_TIME_NONE; // the first silence after sound goes on too
-        return GST_PAD_PROBE_OK;
+        lastPassed = GST_CLOCK_TIME_NONE; // the first silence after sound goes on too
+        return true;
     }
-    if (GST_CLOCK_TIME_IS_VALID(gate->lastPassed) && pts < gate->lastPassed + kSilenceEvery)
-        return GST_PAD_PROBE_DROP;
-    gate->lastPassed = pts;
-    return GST_PAD_PROBE_OK;
+    if (GST_CLOCK_TIME_IS_VALID(lastPassed) && pts < lastPassed + Every)
+        return false;
+    lastPassed = pts;
+    return true;
 }
-
-} // namespace
 
 SendPath::~SendPath() {
     if (pipeline)

@@ -9,7 +9,8 @@
 // peer's media configuration (processing, picture size and rate); later peers
 // share it as it is. The send mute drops the microphone's audio before its
 // processing, so a muted microphone is neither processed nor encoded; a silent
-// one is sent as discontinuous transmission.
+// one passes its silence on only now and then (SilenceGate), which the encoder
+// sends as discontinuous transmission.
 //
 // Threads: any thread (one lock). Owned by the engine's core, which stops it
 // after every peer has left it.
@@ -22,6 +23,21 @@
 namespace Call::Gst {
 
 class Output;
+
+// The microphone's digital silence (a gap, or every sample zero) is not worth
+// processing: a silent buffer goes on only once every Every of stream time, so
+// the stream stays known to every peer while the echo canceller, the noise
+// suppressor and the encoder sleep. Any sound passes at once, and so does the
+// first silence after it. One streaming thread calls Pass; a plain value.
+class SilenceGate {
+public:
+    static constexpr GstClockTime Every = 400 * GST_MSECOND;
+    // Whether buffer goes on.
+    bool Pass(GstBuffer* buffer);
+
+private:
+    GstClockTime lastPassed = GST_CLOCK_TIME_NONE;
+};
 
 class SendPath {
 public:
