@@ -165,6 +165,10 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
         co_return true;
     }
     Engine::Ref<PhotonManager> self = this;
+    // A Disconnect moves the epoch on: whatever step this try waits at, it
+    // ends there, without a second try.
+    const std::uint64_t epoch = connectEpoch;
+    auto disconnected = [&] { return !self || epoch != connectEpoch; };
     bool result = false;
     bool nested = false;
     try {
@@ -178,14 +182,16 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
             if (!self)
                 co_return false;
         }
-        co_await AwaitConnectionTimeout();
+        if (!disconnected())
+            co_await AwaitConnectionTimeout();
         if (!self)
             co_return false;
-        if (IsConnected() || currentTryConnectCount > 1) {
+        if (disconnected())
+            result = false;
+        else if (IsConnected() || currentTryConnectCount > 1)
             result = IsConnected();
-        } else {
+        else
             nested = true;
-        }
     } catch (const std::exception& e) {
         // A wait cancelled because the scene went: nothing left to report to.
         if (!self)
@@ -199,17 +205,20 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
         if (!self)
             co_return false;
     }
-    isConnecting = false;
+    // A connect started after the Disconnect owns the flag now.
+    if (epoch == connectEpoch)
+        isConnecting = false;
     co_return result;
 }
 
 Engine::Task<void> PhotonManager::ConnectToServerAsync() {
     Engine::Ref<PhotonManager> self = this;
+    const std::uint64_t epoch = connectEpoch;
     if (client->State() != Room::ClientState::Disconnected) {
         client->Disconnect();
-        while (self && client->State() == Room::ClientState::Disconnecting)
+        while (self && epoch == connectEpoch && client->State() == Room::ClientState::Disconnecting)
             co_await Engine::NextFrame();
-        if (!self)
+        if (!self || epoch != connectEpoch)
             co_return;
     }
     ++currentTryConnectCount;
@@ -306,14 +315,18 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
                 Engine::Debug::LogException(e);
                 fallBack = true;
             }
-            isConnecting = false;
+            if (epoch == connectEpoch)
+                isConnecting = false;
         }
     }
+    // Disconnected while the try waited: no further try of any kind.
+    if (epoch != connectEpoch)
+        co_return false;
     if (nested) {
-        // Another try only while the same session runs and nobody disconnected
-        // us; the watchdog's overall limit bounds the rest.
+        // Another try only while the same session runs; the watchdog's
+        // overall limit bounds the rest.
         const auto now = sessionService ? sessionService->CurrentSession() : nullptr;
-        if (!now || now != session || epoch != connectEpoch)
+        if (!now || now != session)
             co_return false;
         co_return co_await ReconnectAsync();
     }
@@ -326,7 +339,9 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
 }
 
 void PhotonManager::Disconnect() {
+    // Ends a connect or reconnect at whatever step it waits.
     ++connectEpoch;
+    isConnecting = false;
     if (client)
         client->Disconnect();
 }

@@ -135,7 +135,8 @@ private:
     int currentTryConnectCount = 0;
     Room::AppSettings pendingSettings;
     Room::ConnectionProtocol configuredProtocol = Room::ConnectionProtocol::Udp;
-    // Moves on Disconnect and destroy: waits of an earlier try end at once.
+    // Moves on Disconnect and destroy: a try ends at whatever step it waits,
+    // without a further try.
     std::uint64_t connectEpoch = 0;
     std::vector<Engine::Connection> subscriptions;
 };

@@ -265,6 +265,61 @@ TEST_F(PhotonManagerTest, ReconnectStopsWhenTheSessionIsLeft) {
     EXPECT_FALSE(manager->IsConnecting());
 }
 
+// Leaving the session disconnects the room: a first connect still waiting ends
+// there, whichever step it waits at, and no second try follows, whether the
+// session is kept or was reset first (as leaving does).
+TEST_F(PhotonManagerTest, DisconnectEndsAFirstConnectAtWhicheverStepItWaits) {
+    enum class Step { UdpWait, UdpWaitAfterTheSessionWent, ClosingBeforeTheSecondTry };
+    const RoomServer::ConnectPolicy held{false, {}, true};
+    for (Step step : {Step::UdpWait, Step::UdpWaitAfterTheSessionWent, Step::ClosingBeforeTheSecondTry}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        DestroyScene();
+        BuildScene();
+        logs.Clear();
+        outcome = {};
+        if (step == Step::ClosingBeforeTheSecondTry) {
+            // Secure WebSocket only, held: after its 30 s the second try first
+            // waits for the held connection to close.
+            sessions->session = MakeSession("session-42", -1);
+            server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, held);
+            StartConnect();
+            StepSeconds(29.9);
+            for (int frame = 0; frame < 10 && manager->Client().State() != Room::ClientState::Disconnecting;
+                 ++frame)
+                driver.Step();
+            ASSERT_EQ(manager->Client().State(), Room::ClientState::Disconnecting);
+        } else {
+            // The UDP try waits its 5 s; secure WebSocket would let a second try in.
+            sessions->session = MakeSession("session-42", udpPort());
+            server->SetConnectPolicy(RoomServer::Protocol::Udp, held);
+            StartConnect();
+            StepSeconds(1.0);
+            if (step == Step::UdpWaitAfterTheSessionWent)
+                sessions->session = nullptr;
+        }
+        ASSERT_TRUE(manager->IsConnecting());
+        ASSERT_EQ(manager->CurrentTryConnectCount(), 1);
+
+        manager->Disconnect();
+        EXPECT_FALSE(manager->IsConnecting());
+        driver.Step(2);
+        ASSERT_TRUE(outcome.value.has_value()) << "the connect ends at once";
+        EXPECT_FALSE(*outcome.value);
+
+        // Frames and I/O go on long enough for a second try to reach the room.
+        PumpUntil([] { return false; }, 40);
+        StepSeconds(6.0);
+        PumpUntil([] { return false; }, 40);
+        EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+        EXPECT_EQ(manager->Client().State(), Room::ClientState::Disconnected);
+        EXPECT_FALSE(manager->IsConnecting());
+        EXPECT_FALSE(server->GetRoom("session-42")) << "nobody joined after the user left";
+        EXPECT_FALSE(logs.Contains("Server configuration not found")) << logs.Joined();
+        server->SetConnectPolicy(RoomServer::Protocol::Udp, {});
+        server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {});
+    }
+}
+
 TEST_F(PhotonManagerTest, DestroyingTheManagerEndsItsWaitsQuietly) {
     server->SetConnectPolicy(RoomServer::Protocol::Udp, {false, {}, true});
     StartConnect();
