@@ -15,6 +15,7 @@
 #include "live/photon/PhotonPlayerProperties.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/RecordingAvatarLocator.h"
+#include "platform/device/Services.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/tasks/FrameWaits.h"
@@ -42,7 +43,7 @@ template <typename I> I* Lookup() {
 
 void PhotonClientSettings::FromJson(const Framework::ProfileReader& reader) {
     reader.Read("caFile", caFile);
-    int platform = static_cast<int>(clientPlatform);
+    int platform = 0;
     if (reader.Read("clientPlatform", platform) && platform >= 0 && platform <= 2)
         clientPlatform = static_cast<AppPlatform>(platform);
 }
@@ -428,11 +429,18 @@ void PhotonManager::BroadcastLocalAvatarNow() {
                        {Room::EventReceivers::All, false});
 }
 
+AppPlatform PhotonManager::ClientPlatform() {
+    if (Settings().clientPlatform)
+        return *Settings().clientPlatform;
+    auto headset = Device::Services::Headset();
+    return headset ? PlatformOfHeadset(headset->GetHeadsetType()) : AppPlatform::Unknown;
+}
+
 void PhotonManager::BroadcastClientPlatformNow() {
     if (!client || !client->InRoom())
         return;
     client->Rpc("onAvatarPlatform", Room::RpcTarget::All(),
-                {Room::RoomValue(static_cast<std::int32_t>(Settings().clientPlatform))});
+                {Room::RoomValue(static_cast<std::int32_t>(ClientPlatform()))});
 }
 
 namespace {

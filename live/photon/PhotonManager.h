@@ -9,6 +9,7 @@
 // arrives there, and the connect loops yield one frame at a time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,10 @@ struct PhotonClientSettings {
     static constexpr std::string_view ProfileName = "PhotonClientSettings";
     // PEM file of a CA to trust besides the system's (a local room server).
     std::string caFile;
-    // The platform announced to the room ("onAvatarPlatform").
-    AppPlatform clientPlatform = AppPlatform::Unknown;
-    // A platform number the room does not know keeps the default.
+    // The platform announced to the room ("onAvatarPlatform") in place of the
+    // headset's own; unset announces the headset's.
+    std::optional<AppPlatform> clientPlatform;
+    // A platform number the room does not know sets nothing.
     void FromJson(const Framework::ProfileReader& reader);
 };
 
@@ -96,6 +98,9 @@ public:
     static bool TryFindPlayerByActorNumber(std::int32_t actorNumber, std::shared_ptr<Room::Player>& player);
     static void BroadcastLocalAvatar();
     static void BroadcastClientPlatform();
+    // What BroadcastClientPlatform announces: the setting, else the platform
+    // of the headset the device services report.
+    static AppPlatform ClientPlatform();
 
     // Applies to every PhotonManager woken afterwards (the settings file).
     static void SetClientSettings(PhotonClientSettings settings);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "LiveFixture.h"
@@ -7,6 +8,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerConnectedSetActive.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
+#include "platform/device/Services.h"
 #include "platform/engine/tasks/Task.h"
 
 using Corvane::Photon::PhotonManager;
@@ -54,16 +56,17 @@ TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
     struct Case {
         const char* text;
         const char* roomCa;
-        Corvane::AppPlatform platform;
+        std::optional<Corvane::AppPlatform> platform;
         const char* conferenceCa;
     } cases[] = {
         {R"({"PhotonClientSettings":{"caFile":"room.pem","clientPlatform":2},
              "WebRTCConferenceSettings":{"caFile":"call.pem"}})",
          "room.pem", Corvane::AppPlatform::Pico, "call.pem"},
-        {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", Corvane::AppPlatform::Unknown, ""},
+        {R"({"PhotonClientSettings":{"clientPlatform":0}})", "", Corvane::AppPlatform::Unknown, ""},
+        {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", std::nullopt, ""},
         {R"({"PhotonClientSettings":{"caFile":7,"clientPlatform":"1"},"WebRTCConferenceSettings":[]})", "",
-         Corvane::AppPlatform::Unknown, ""},
-        {"{}", "", Corvane::AppPlatform::Unknown, ""},
+         std::nullopt, ""},
+        {"{}", "", std::nullopt, ""},
     };
     Engine::Debug::SetDefaultSinkEnabled(false);
     for (const auto& c : cases) {
@@ -369,6 +372,57 @@ TEST_F(PhotonManagerTest, AnnouncesTheLocalAvatarAndPlatformToTheRoom) {
     EXPECT_EQ(found->ActorNumber(), g);
     EXPECT_FALSE(PhotonManager::TryFindPlayerByActorNumber(99, found));
     EXPECT_FALSE(found);
+}
+
+// The room learns what the guest runs on from the headset, unless the
+// settings name a platform.
+TEST_F(PhotonManagerTest, TheAnnouncedPlatformIsTheHeadsetsUnlessTheSettingsNameOne) {
+    using Corvane::AppPlatform;
+    using Device::HeadsetType;
+    struct Case {
+        HeadsetType headset;
+        std::optional<AppPlatform> setting;
+        AppPlatform announced;
+    } cases[] = {
+        {HeadsetType::Quest, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::Quest2, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::QuestPro, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::Quest3, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::LinkQuest2, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::PicoG24K, std::nullopt, AppPlatform::Pico},
+        {HeadsetType::Pico4, std::nullopt, AppPlatform::Pico},
+        {HeadsetType::Unknown, std::nullopt, AppPlatform::Unknown},
+        {HeadsetType::Pico4, AppPlatform::Meta, AppPlatform::Meta},
+        {HeadsetType::Quest2, AppPlatform::Unknown, AppPlatform::Unknown},
+    };
+    struct RestoreDevice {
+        ~RestoreDevice() { Device::Services::ResetForTests(); }
+    } restore;
+    for (const auto& c : cases) {
+        Device::Services::SetHeadset(std::make_shared<Device::FakeHeadset>(c.headset));
+        PhotonManager::SetClientSettings({caFile, c.setting});
+        EXPECT_EQ(PhotonManager::ClientPlatform(), c.announced) << static_cast<int>(c.headset);
+    }
+    // Without a headset service nothing is known.
+    Device::Services::SetHeadset(nullptr);
+    PhotonManager::SetClientSettings({caFile, std::nullopt});
+    EXPECT_EQ(PhotonManager::ClientPlatform(), AppPlatform::Unknown);
+
+    // What the guide hears when a guest on a Pico headset joins.
+    Device::Services::SetHeadset(std::make_shared<Device::FakeHeadset>(HeadsetType::PicoNeo3));
+    auto& guide = GuideInRoom();
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    ASSERT_TRUE(*outcome.value);
+    ASSERT_TRUE(guide.PumpUntil([&] {
+        return std::any_of(guide.rpcs.begin(), guide.rpcs.end(),
+                           [](const Room::RpcCall& call) { return call.method == "onAvatarPlatform"; });
+    }));
+    for (const auto& call : guide.rpcs) {
+        if (call.method == "onAvatarPlatform") {
+            EXPECT_EQ(call.args, (Room::RoomValueArray{Room::RoomValue(2)}));
+        }
+    }
 }
 
 TEST_F(PhotonManagerTest, DisconnectRpcLogsAndLeaves) {
