@@ -15,6 +15,7 @@
 #include "live/photon/PhotonPlayerProperties.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/RecordingAvatarLocator.h"
+#include "live/photon/SessionRoomJoin.h"
 #include "platform/device/Services.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
@@ -71,17 +72,23 @@ void PhotonManager::Awake() {
 
     client = std::make_unique<Room::RoomClient>();
     auto& c = *client;
+    // First: the session's room is asked for before the avatars are cleared,
+    // and a join's rejoin block is lifted before the announcements go out.
+    join = std::make_unique<SessionRoomJoin>(
+        c, [this] { return CurrentSessionId(); },
+        [this] {
+            Room::RoomOptions options;
+            options.maxPlayers = sessionService ? sessionService->MaxPlayersInRoom() : 0;
+            options.publishUserId = true;
+            options.playerTtl = roomAndPlayerTimeToLive;
+            options.emptyRoomTtl = roomAndPlayerTimeToLive;
+            return options;
+        });
     subscriptions.push_back(c.Connected.Subscribe([this] { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.Disconnected.Subscribe(
         [this](Room::DisconnectCause, const std::string&) { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.CreatedRoom.Subscribe([this] { Avatars().DestroyAll(); }));
-    subscriptions.push_back(c.ConnectedToMaster.Subscribe([this] {
-        if (const auto* id = CurrentSessionId())
-            client->JoinRoom(*id);
-        Avatars().DestroyAll();
-    }));
-    subscriptions.push_back(c.JoinRoomFailed.Subscribe(
-        [this](int code, const std::string& message) { OnJoinRoomFailed(code, message); }));
+    subscriptions.push_back(c.ConnectedToMaster.Subscribe([this] { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.JoinedRoom.Subscribe([this] { OnJoinedRoom(); }));
     subscriptions.push_back(c.PlayerEnteredRoom.Subscribe([this](const Room::Player& player) {
         Avatars().GetOrCreate(player.ActorNumber());
@@ -107,6 +114,7 @@ void PhotonManager::Update() {
 void PhotonManager::OnDestroy() {
     ++connectEpoch;
     subscriptions.clear();
+    join.reset();
     if (client)
         client->Disconnect();
     client.reset();
@@ -290,7 +298,7 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
     bool fallBack = true;
     bool result = false;
     bool nested = false;
-    if (!rejoinIsBlocked) {
+    if (!RejoinIsBlocked()) {
         bool accepted = false;
         const auto* id = CurrentSessionId();
         if (client->IsConnectedAndReady() && !client->InRoom())
@@ -347,30 +355,11 @@ void PhotonManager::Disconnect() {
         client->Disconnect();
 }
 
-void PhotonManager::OnJoinRoomFailed(int, const std::string& message) {
-    if (message == roomDoesNotExistMessage) {
-        CreateRoomForSession();
-    } else if (message == rejoinPlayerTtlExpiredMessage || message == playerDoesNotExistMessage) {
-        rejoinIsBlocked = true;
-    } else {
-        Engine::Debug::LogError("Join room failed due to unknown reason. Please handle reason: " + message);
-    }
-}
-
-void PhotonManager::CreateRoomForSession() {
-    const auto* id = CurrentSessionId();
-    if (!id)
-        return;
-    Room::RoomOptions options;
-    options.maxPlayers = sessionService->MaxPlayersInRoom();
-    options.publishUserId = true;
-    options.playerTtl = roomAndPlayerTimeToLive;
-    options.emptyRoomTtl = roomAndPlayerTimeToLive;
-    client->CreateRoom(*id, options);
+bool PhotonManager::RejoinIsBlocked() const {
+    return join && join->RejoinIsBlocked();
 }
 
 void PhotonManager::OnJoinedRoom() {
-    rejoinIsBlocked = false;
     Engine::Debug::Log(fmt::format(
         "{0} Joined room {1} as actor {2}.", Nuvok::VirtualTour::LogTags::TAG_PHOTON,
         client->CurrentRoom() ? client->CurrentRoom()->Name() : std::string(), LocalActorNumber()));

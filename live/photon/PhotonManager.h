@@ -40,6 +40,7 @@ namespace Corvane::Photon {
 
 class INuvokAvatarLocator;
 class PhotonRoomProperties;
+class SessionRoomJoin;
 
 // Settings of the room client that the tour's configuration does not carry.
 struct PhotonClientSettings {
@@ -64,6 +65,8 @@ public:
     static constexpr std::string_view rejoinPlayerTtlExpiredMessage =
         "Room does not support rejoing. PlayerTTL is 0";
     static constexpr std::string_view playerDoesNotExistMessage = "User does not exist in this game";
+    // A creation refused because the room exists by now.
+    static constexpr std::string_view roomAlreadyExistsMessage = "A game with this name already exists";
 
     PhotonManager();
     ~PhotonManager() override;
@@ -85,7 +88,7 @@ public:
     bool InRoom() const override { return client && client->InRoom(); }
 
     int CurrentTryConnectCount() const { return currentTryConnectCount; }
-    bool RejoinIsBlocked() const { return rejoinIsBlocked; }
+    bool RejoinIsBlocked() const;
     Room::RoomClient& Client() { return *client; }
     const Room::RoomClient& Client() const { return *client; }
     // Actor number of the local player; 0 outside a room.
@@ -120,8 +123,6 @@ private:
     // False when the configuration cannot be connected to (logged).
     bool ConfigurePhotonNetwork(Room::ConnectionProtocol protocol, const Core::Models::TourConfig& config);
     Engine::Task<void> AwaitConnectionTimeout();
-    void CreateRoomForSession();
-    void OnJoinRoomFailed(int code, const std::string& message);
     void OnJoinedRoom();
     void OnRpc(const Room::RpcCall& call);
     const std::string* CurrentSessionId() const;
@@ -130,12 +131,13 @@ private:
     INuvokAvatarLocator& Avatars();
 
     std::unique_ptr<Room::RoomClient> client;
+    // Joins or creates the session's room whenever the client reaches the server.
+    std::unique_ptr<SessionRoomJoin> join;
     std::unique_ptr<INuvokAvatarLocator> standInLocator;
     Sessions::ISessionService* sessionService = nullptr;
     IAuthenticationService* authenticationService = nullptr;
     Avatars::IAvatarService* avatarService = nullptr;
     double connectingStartTime = 0;
-    bool rejoinIsBlocked = false;
     bool isConnecting = false;
     int currentTryConnectCount = 0;
     Room::AppSettings pendingSettings;

@@ -7,6 +7,7 @@
 #include "live/LiveSession.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerConnectedSetActive.h"
+#include "live/photon/SessionRoomJoin.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/device/Services.h"
 #include "platform/engine/tasks/Task.h"
@@ -223,6 +224,116 @@ TEST_F(PhotonManagerTest, AnUnknownJoinFailureIsOnlyLogged) {
             "Join room failed due to unknown reason. Please handle reason: Something else went wrong");
     })) << logs.Joined();
     EXPECT_FALSE(manager->RejoinIsBlocked());
+}
+
+// A creation refused because the room exists by now (another guest created it
+// since the join found none) joins that room at once; any other refused
+// creation is left to the try's time-out.
+TEST_F(PhotonManagerTest, ACreationRefusedBecauseTheRoomExistsJoinsItAtOnce) {
+    // Another guest's room, which the join is told is absent: the creation that
+    // follows meets it, as the losers of a race do.
+    auto& guide = GuideInRoom();
+    server->FailNextJoins(std::string(PhotonManager::roomDoesNotExistMessage));
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_LT(driver.runtime().Time(), PhotonManager::udpConnectTimeoutDuration) << "not after the time-out";
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    ASSERT_TRUE(guide.PumpUntil([&] { return guide.entered.size() == 1; }));
+    EXPECT_EQ(server->GetRoom("session-42")->members.size(), 2u);
+}
+
+TEST_F(PhotonManagerTest, AnyOtherRefusedCreationWaitsForTheTimeOut) {
+    server->FailNextCreates("Game full");
+    std::vector<std::string> refusals;
+    auto refused = manager->Client().CreateRoomFailed.Subscribe(
+        [&](int, const std::string& message) { refusals.push_back(message); });
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return !refusals.empty(); }));
+    PumpUntil([] { return false; }, 20); // whatever would follow the refusal has arrived
+    ASSERT_LT(driver.runtime().Time(), 4.9);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Game full"}));
+    EXPECT_FALSE(manager->IsConnected());
+    EXPECT_FALSE(server->GetRoom("session-42"));
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    EXPECT_EQ(manager->Client().State(), Room::ClientState::ConnectedToMaster);
+    StepSeconds(5.0 - driver.runtime().Time());
+    // The second try, still on the server, asks again and creates it.
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_GT(driver.runtime().Time(), PhotonManager::udpConnectTimeoutDuration);
+    EXPECT_EQ(refusals.size(), 1u);
+}
+
+class RoomJoinTest : public LiveFixture {};
+
+// Guests who press Join together: each client finds no room, each asks to
+// create it, one creation wins, and every other guest joins the room it made,
+// all within moments rather than after a connect's time-out.
+TEST_F(RoomJoinTest, GuestsJoiningAnAbsentRoomTogetherAllGetIn) {
+    using Corvane::Photon::SessionRoomJoin;
+    const std::string roomName = "session-42";
+    Room::AppSettings settings;
+    settings.protocol = Room::ConnectionProtocol::WebSocketSecure;
+    settings.appIdRealtime = "local-room-app";
+    settings.server = "127.0.0.1";
+    settings.port = server->WssPort();
+    settings.caFile = caFile;
+    const auto options = [] { return Room::RoomOptions{30, true, 5000, 5000, {}}; };
+    for (int guests : {2, 5, 10}) {
+        SCOPED_TRACE(guests);
+        const std::string name = roomName + "-" + std::to_string(guests);
+        struct Guest {
+            Room::RoomClient client;
+            std::unique_ptr<SessionRoomJoin> join;
+            int refusedCreations = 0;
+            Engine::Connection refused;
+        };
+        std::vector<std::unique_ptr<Guest>> all;
+        // Held by the server until all are there, then welcomed together.
+        server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {false, {}, true});
+        for (int i = 0; i < guests; ++i) {
+            auto guest = std::make_unique<Guest>();
+            guest->join = std::make_unique<SessionRoomJoin>(
+                guest->client, [&name] { return &name; }, options);
+            guest->refused = guest->client.CreateRoomFailed.Subscribe(
+                [g = guest.get()](int, const std::string&) { ++g->refusedCreations; });
+            auto mine = settings;
+            mine.authUserId = "guest-" + std::to_string(i);
+            ASSERT_TRUE(guest->client.ConnectUsingSettings(mine));
+            all.push_back(std::move(guest));
+        }
+        const auto pumpAll = [&](const std::function<bool()>& done) {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done() && std::chrono::steady_clock::now() < bound) {
+                all.front()->client.WaitForIncoming(std::chrono::milliseconds(20));
+                for (auto& g : all)
+                    g->client.Service();
+            }
+            return done();
+        };
+        ASSERT_TRUE(pumpAll([&] { return server->ConnectionCount() == static_cast<std::size_t>(guests); }));
+        server->ReleaseHeldConnects(RoomServer::Protocol::WebSocketSecure);
+        const bool allIn = pumpAll([&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& g) { return g->client.InRoom(); });
+        });
+        int refused = 0;
+        for (auto& g : all)
+            refused += g->refusedCreations;
+        EXPECT_TRUE(allIn) << refused << " creations were refused";
+        auto room = server->GetRoom(name);
+        ASSERT_TRUE(room);
+        EXPECT_EQ(room->members.size(), static_cast<std::size_t>(guests));
+        EXPECT_EQ(room->options.maxPlayers, 30);
+        for (auto& g : all)
+            g->client.Disconnect();
+        pumpAll([&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& g) {
+                return g->client.State() == Room::ClientState::Disconnected;
+            });
+        });
+    }
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {});
 }
 
 TEST_F(PhotonManagerTest, ReconnectRejoinsTheRoomAfterALoss) {
