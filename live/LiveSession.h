@@ -13,7 +13,8 @@ class SceneBuildContext;
 
 namespace Corvane::Live {
 
-// Reads "PhotonClientSettings" ({"caFile": path}) and
+// Reads "PhotonClientSettings" ({"caFile": path, "clientPlatform": 0, 1 or 2
+// announced in place of the headset's platform}) and
 // "WebRTCConferenceSettings" ({"caFile": path}) from the registry's settings; registers the presenting
 // stand-in unless a presenting service is registered already.
 void RegisterServices(Framework::ServiceRegistry& registry);

@@ -320,7 +320,8 @@ void VlcPlayer::SetupMedia(const std::optional<std::vector<std::string>>& option
         return;
     }
     media->AddOption("no-videotoolbox-zero-copy");
-    for (const auto& option : MediaOptions(options))
+    currentMediaOptions = MediaOptions(options);
+    for (const auto& option : currentMediaOptions)
         media->AddOption(option);
     m_mediaPlayer->SetMedia(*media);
     // The player holds its own reference; ours of the previous media goes.

@@ -111,6 +111,9 @@ public:
     std::pair<int, int> videoSize() const { return {videoWidth.load(), videoHeight.load()}; }
     const std::shared_ptr<Engine::Texture2D>& nativeTexture() const { return texture; }
     bool HasInstance() const { return m_vlc != nullptr; }
+    // The options the current media was opened with (what MediaOptions gave,
+    // after "no-videotoolbox-zero-copy"); empty before the first media.
+    const std::vector<std::string>& mediaOptions() const { return currentMediaOptions; }
     // Pictures the library handed to this player's memory output so far.
     std::uint64_t FramesDelivered() const;
 
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<Vlc::Instance> m_vlc;
     std::unique_ptr<Vlc::MediaPlayer> m_mediaPlayer;
     std::unique_ptr<Vlc::Media> m_media;
+    std::vector<std::string> currentMediaOptions;
     std::unique_ptr<Vlc::VideoSink> sink;
     std::shared_ptr<Engine::Texture2D> texture;
     std::shared_ptr<VlcAudioBuffer> audio = std::make_shared<VlcAudioBuffer>();

@@ -17,6 +17,7 @@ struct MediaHttpServer::Impl {
         int status = 200;
         std::string body;
         std::string contentType;
+        std::string location;
     };
 
     httplib::Server server;
@@ -53,6 +54,8 @@ struct MediaHttpServer::Impl {
                 return;
             }
             response.status = route.status;
+            if (!route.location.empty())
+                response.set_header("Location", route.location);
             if (!route.stall) {
                 response.set_content(route.body, route.contentType.c_str());
                 return;
@@ -104,12 +107,17 @@ std::string MediaHttpServer::Url(std::string_view path) const {
 
 void MediaHttpServer::Answer(const std::string& path, int status, std::string body, std::string contentType) {
     std::lock_guard lock(impl->mutex);
-    impl->routes[path] = Impl::Route{false, status, std::move(body), std::move(contentType)};
+    impl->routes[path] = Impl::Route{false, status, std::move(body), std::move(contentType), {}};
+}
+
+void MediaHttpServer::Redirect(const std::string& path, int status, std::string location) {
+    std::lock_guard lock(impl->mutex);
+    impl->routes[path] = Impl::Route{false, status, {}, "text/plain", std::move(location)};
 }
 
 void MediaHttpServer::Stall(const std::string& path, std::string contentType) {
     std::lock_guard lock(impl->mutex);
-    impl->routes[path] = Impl::Route{true, 200, {}, std::move(contentType)};
+    impl->routes[path] = Impl::Route{true, 200, {}, std::move(contentType), {}};
 }
 
 std::size_t MediaHttpServer::Requests(const std::string& path) const {

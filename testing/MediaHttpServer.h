@@ -2,7 +2,8 @@
 // A small HTTP server for media tests on 127.0.0.1 at a port chosen when it
 // starts: fixed answers per path, and stalling paths that answer 200 with
 // their headers at once and then never send a byte of the body, the way a
-// stream looks whose source has stopped. Any other path answers 404.
+// stream looks whose source has stopped, and redirects. Any other path
+// answers 404.
 //
 // Every method is thread-safe. The destructor releases the stalled answers,
 // stops the server and joins its threads.
@@ -28,6 +29,9 @@ public:
     void Answer(const std::string& path, int status, std::string body = {},
                 std::string contentType = "application/octet-stream");
     void Stall(const std::string& path, std::string contentType = "video/mp2t");
+    // Answers status (301, 302 ...) with a Location header: a path of this
+    // server or a whole address.
+    void Redirect(const std::string& path, int status, std::string location);
 
     // GET requests received for the path so far (the query is not part of it).
     std::size_t Requests(const std::string& path) const;

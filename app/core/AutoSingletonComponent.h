@@ -3,10 +3,10 @@
 // main-thread Dispatcher). Instance finds the one in the loaded scenes or
 // creates an object for it; nothing is created once the application quits.
 //
-// Main thread: Instance may search and create. Other threads: Instance only
-// returns the registered instance (or null, once its destruction began) and
-// never touches the scenes; they call only what is safe from any thread
-// (ToMainThread), or hold WeakInstance() and post back through it.
+// Main thread: Instance may search and create. Other threads never call it
+// (while a runtime runs a debug build aborts, naming T; a release build
+// answers null): they use an entry the singleton makes safe for them (the
+// Dispatcher's static Post), or hold WeakInstance() and post back through it.
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -18,6 +18,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
 #include "platform/engine/scene/World.h"
+#include "platform/engine/tasks/MainThread.h"
 #include "platform/engine/tasks/WeakPtr.h"
 
 namespace Nuvok::VirtualTour {
@@ -25,8 +26,11 @@ namespace Nuvok::VirtualTour {
 template <typename T> class AutoSingletonComponent : public Engine::ComponentT<T, ComponentBase> {
 public:
     static T* Instance() {
-        if (!Engine::IsMainThread() || !Engine::Runtime::Current())
+        ENGINE_CHECK_MAIN_THREAD(Engine::detail::TypeNameOf<T>());
+        if (!Engine::Runtime::Current())
             return static_cast<T*>(WeakInstance().Get());
+        if (!Engine::IsMainThread())
+            return nullptr;
         if (ComponentBase::applicationQuitting())
             return registered.Get();
         if (!registered) {

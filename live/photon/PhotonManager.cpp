@@ -15,6 +15,8 @@
 #include "live/photon/PhotonPlayerProperties.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/RecordingAvatarLocator.h"
+#include "live/photon/SessionRoomJoin.h"
+#include "platform/device/Services.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/tasks/FrameWaits.h"
@@ -42,7 +44,7 @@ template <typename I> I* Lookup() {
 
 void PhotonClientSettings::FromJson(const Framework::ProfileReader& reader) {
     reader.Read("caFile", caFile);
-    int platform = static_cast<int>(clientPlatform);
+    int platform = 0;
     if (reader.Read("clientPlatform", platform) && platform >= 0 && platform <= 2)
         clientPlatform = static_cast<AppPlatform>(platform);
 }
@@ -70,17 +72,23 @@ void PhotonManager::Awake() {
 
     client = std::make_unique<Room::RoomClient>();
     auto& c = *client;
+    // First: the session's room is asked for before the avatars are cleared,
+    // and a join's rejoin block is lifted before the announcements go out.
+    join = std::make_unique<SessionRoomJoin>(
+        c, [this] { return CurrentSessionId(); },
+        [this] {
+            Room::RoomOptions options;
+            options.maxPlayers = sessionService ? sessionService->MaxPlayersInRoom() : 0;
+            options.publishUserId = true;
+            options.playerTtl = roomAndPlayerTimeToLive;
+            options.emptyRoomTtl = roomAndPlayerTimeToLive;
+            return options;
+        });
     subscriptions.push_back(c.Connected.Subscribe([this] { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.Disconnected.Subscribe(
         [this](Room::DisconnectCause, const std::string&) { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.CreatedRoom.Subscribe([this] { Avatars().DestroyAll(); }));
-    subscriptions.push_back(c.ConnectedToMaster.Subscribe([this] {
-        if (const auto* id = CurrentSessionId())
-            client->JoinRoom(*id);
-        Avatars().DestroyAll();
-    }));
-    subscriptions.push_back(c.JoinRoomFailed.Subscribe(
-        [this](int code, const std::string& message) { OnJoinRoomFailed(code, message); }));
+    subscriptions.push_back(c.ConnectedToMaster.Subscribe([this] { Avatars().DestroyAll(); }));
     subscriptions.push_back(c.JoinedRoom.Subscribe([this] { OnJoinedRoom(); }));
     subscriptions.push_back(c.PlayerEnteredRoom.Subscribe([this](const Room::Player& player) {
         Avatars().GetOrCreate(player.ActorNumber());
@@ -106,6 +114,7 @@ void PhotonManager::Update() {
 void PhotonManager::OnDestroy() {
     ++connectEpoch;
     subscriptions.clear();
+    join.reset();
     if (client)
         client->Disconnect();
     client.reset();
@@ -165,6 +174,10 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
         co_return true;
     }
     Engine::Ref<PhotonManager> self = this;
+    // A Disconnect moves the epoch on: whatever step this try waits at, it
+    // ends there, without a second try.
+    const std::uint64_t epoch = connectEpoch;
+    auto disconnected = [&] { return !self || epoch != connectEpoch; };
     bool result = false;
     bool nested = false;
     try {
@@ -178,14 +191,16 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
             if (!self)
                 co_return false;
         }
-        co_await AwaitConnectionTimeout();
+        if (!disconnected())
+            co_await AwaitConnectionTimeout();
         if (!self)
             co_return false;
-        if (IsConnected() || currentTryConnectCount > 1) {
+        if (disconnected())
+            result = false;
+        else if (IsConnected() || currentTryConnectCount > 1)
             result = IsConnected();
-        } else {
+        else
             nested = true;
-        }
     } catch (const std::exception& e) {
         // A wait cancelled because the scene went: nothing left to report to.
         if (!self)
@@ -199,17 +214,20 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
         if (!self)
             co_return false;
     }
-    isConnecting = false;
+    // A connect started after the Disconnect owns the flag now.
+    if (epoch == connectEpoch)
+        isConnecting = false;
     co_return result;
 }
 
 Engine::Task<void> PhotonManager::ConnectToServerAsync() {
     Engine::Ref<PhotonManager> self = this;
+    const std::uint64_t epoch = connectEpoch;
     if (client->State() != Room::ClientState::Disconnected) {
         client->Disconnect();
-        while (self && client->State() == Room::ClientState::Disconnecting)
+        while (self && epoch == connectEpoch && client->State() == Room::ClientState::Disconnecting)
             co_await Engine::NextFrame();
-        if (!self)
+        if (!self || epoch != connectEpoch)
             co_return;
     }
     ++currentTryConnectCount;
@@ -280,7 +298,7 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
     bool fallBack = true;
     bool result = false;
     bool nested = false;
-    if (!rejoinIsBlocked) {
+    if (!RejoinIsBlocked()) {
         bool accepted = false;
         const auto* id = CurrentSessionId();
         if (client->IsConnectedAndReady() && !client->InRoom())
@@ -306,14 +324,18 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
                 Engine::Debug::LogException(e);
                 fallBack = true;
             }
-            isConnecting = false;
+            if (epoch == connectEpoch)
+                isConnecting = false;
         }
     }
+    // Disconnected while the try waited: no further try of any kind.
+    if (epoch != connectEpoch)
+        co_return false;
     if (nested) {
-        // Another try only while the same session runs and nobody disconnected
-        // us; the watchdog's overall limit bounds the rest.
+        // Another try only while the same session runs; the watchdog's
+        // overall limit bounds the rest.
         const auto now = sessionService ? sessionService->CurrentSession() : nullptr;
-        if (!now || now != session || epoch != connectEpoch)
+        if (!now || now != session)
             co_return false;
         co_return co_await ReconnectAsync();
     }
@@ -326,35 +348,18 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
 }
 
 void PhotonManager::Disconnect() {
+    // Ends a connect or reconnect at whatever step it waits.
     ++connectEpoch;
+    isConnecting = false;
     if (client)
         client->Disconnect();
 }
 
-void PhotonManager::OnJoinRoomFailed(int, const std::string& message) {
-    if (message == roomDoesNotExistMessage) {
-        CreateRoomForSession();
-    } else if (message == rejoinPlayerTtlExpiredMessage || message == playerDoesNotExistMessage) {
-        rejoinIsBlocked = true;
-    } else {
-        Engine::Debug::LogError("Join room failed due to unknown reason. Please handle reason: " + message);
-    }
-}
-
-void PhotonManager::CreateRoomForSession() {
-    const auto* id = CurrentSessionId();
-    if (!id)
-        return;
-    Room::RoomOptions options;
-    options.maxPlayers = sessionService->MaxPlayersInRoom();
-    options.publishUserId = true;
-    options.playerTtl = roomAndPlayerTimeToLive;
-    options.emptyRoomTtl = roomAndPlayerTimeToLive;
-    client->CreateRoom(*id, options);
+bool PhotonManager::RejoinIsBlocked() const {
+    return join && join->RejoinIsBlocked();
 }
 
 void PhotonManager::OnJoinedRoom() {
-    rejoinIsBlocked = false;
     Engine::Debug::Log(fmt::format(
         "{0} Joined room {1} as actor {2}.", Nuvok::VirtualTour::LogTags::TAG_PHOTON,
         client->CurrentRoom() ? client->CurrentRoom()->Name() : std::string(), LocalActorNumber()));
@@ -413,11 +418,18 @@ void PhotonManager::BroadcastLocalAvatarNow() {
                        {Room::EventReceivers::All, false});
 }
 
+AppPlatform PhotonManager::ClientPlatform() {
+    if (Settings().clientPlatform)
+        return *Settings().clientPlatform;
+    auto headset = Device::Services::Headset();
+    return headset ? PlatformOfHeadset(headset->GetHeadsetType()) : AppPlatform::Unknown;
+}
+
 void PhotonManager::BroadcastClientPlatformNow() {
     if (!client || !client->InRoom())
         return;
     client->Rpc("onAvatarPlatform", Room::RpcTarget::All(),
-                {Room::RoomValue(static_cast<std::int32_t>(Settings().clientPlatform))});
+                {Room::RoomValue(static_cast<std::int32_t>(ClientPlatform()))});
 }
 
 namespace {

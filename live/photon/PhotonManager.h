@@ -9,6 +9,7 @@
 // arrives there, and the connect loops yield one frame at a time.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,15 +40,17 @@ namespace Corvane::Photon {
 
 class INuvokAvatarLocator;
 class PhotonRoomProperties;
+class SessionRoomJoin;
 
 // Settings of the room client that the tour's configuration does not carry.
 struct PhotonClientSettings {
     static constexpr std::string_view ProfileName = "PhotonClientSettings";
     // PEM file of a CA to trust besides the system's (a local room server).
     std::string caFile;
-    // The platform announced to the room ("onAvatarPlatform").
-    AppPlatform clientPlatform = AppPlatform::Unknown;
-    // A platform number the room does not know keeps the default.
+    // The platform announced to the room ("onAvatarPlatform") in place of the
+    // headset's own; unset announces the headset's.
+    std::optional<AppPlatform> clientPlatform;
+    // A platform number the room does not know sets nothing.
     void FromJson(const Framework::ProfileReader& reader);
 };
 
@@ -62,6 +65,8 @@ public:
     static constexpr std::string_view rejoinPlayerTtlExpiredMessage =
         "Room does not support rejoing. PlayerTTL is 0";
     static constexpr std::string_view playerDoesNotExistMessage = "User does not exist in this game";
+    // A creation refused because the room exists by now.
+    static constexpr std::string_view roomAlreadyExistsMessage = "A game with this name already exists";
 
     PhotonManager();
     ~PhotonManager() override;
@@ -83,7 +88,7 @@ public:
     bool InRoom() const override { return client && client->InRoom(); }
 
     int CurrentTryConnectCount() const { return currentTryConnectCount; }
-    bool RejoinIsBlocked() const { return rejoinIsBlocked; }
+    bool RejoinIsBlocked() const;
     Room::RoomClient& Client() { return *client; }
     const Room::RoomClient& Client() const { return *client; }
     // Actor number of the local player; 0 outside a room.
@@ -96,6 +101,9 @@ public:
     static bool TryFindPlayerByActorNumber(std::int32_t actorNumber, std::shared_ptr<Room::Player>& player);
     static void BroadcastLocalAvatar();
     static void BroadcastClientPlatform();
+    // What BroadcastClientPlatform announces: the setting, else the platform
+    // of the headset the device services report.
+    static AppPlatform ClientPlatform();
 
     // Applies to every PhotonManager woken afterwards (the settings file).
     static void SetClientSettings(PhotonClientSettings settings);
@@ -115,8 +123,6 @@ private:
     // False when the configuration cannot be connected to (logged).
     bool ConfigurePhotonNetwork(Room::ConnectionProtocol protocol, const Core::Models::TourConfig& config);
     Engine::Task<void> AwaitConnectionTimeout();
-    void CreateRoomForSession();
-    void OnJoinRoomFailed(int code, const std::string& message);
     void OnJoinedRoom();
     void OnRpc(const Room::RpcCall& call);
     const std::string* CurrentSessionId() const;
@@ -125,17 +131,19 @@ private:
     INuvokAvatarLocator& Avatars();
 
     std::unique_ptr<Room::RoomClient> client;
+    // Joins or creates the session's room whenever the client reaches the server.
+    std::unique_ptr<SessionRoomJoin> join;
     std::unique_ptr<INuvokAvatarLocator> standInLocator;
     Sessions::ISessionService* sessionService = nullptr;
     IAuthenticationService* authenticationService = nullptr;
     Avatars::IAvatarService* avatarService = nullptr;
     double connectingStartTime = 0;
-    bool rejoinIsBlocked = false;
     bool isConnecting = false;
     int currentTryConnectCount = 0;
     Room::AppSettings pendingSettings;
     Room::ConnectionProtocol configuredProtocol = Room::ConnectionProtocol::Udp;
-    // Moves on Disconnect and destroy: waits of an earlier try end at once.
+    // Moves on Disconnect and destroy: a try ends at whatever step it waits,
+    // without a further try.
     std::uint64_t connectEpoch = 0;
     std::vector<Engine::Connection> subscriptions;
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "LiveFixture.h"
 #include "live/LiveSession.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonManagerConnectedSetActive.h"
+#include "live/photon/SessionRoomJoin.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
+#include "platform/device/Services.h"
 #include "platform/engine/tasks/Task.h"
 
 using Corvane::Photon::PhotonManager;
@@ -54,16 +57,17 @@ TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
     struct Case {
         const char* text;
         const char* roomCa;
-        Corvane::AppPlatform platform;
+        std::optional<Corvane::AppPlatform> platform;
         const char* conferenceCa;
     } cases[] = {
         {R"({"PhotonClientSettings":{"caFile":"room.pem","clientPlatform":2},
              "WebRTCConferenceSettings":{"caFile":"call.pem"}})",
          "room.pem", Corvane::AppPlatform::Pico, "call.pem"},
-        {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", Corvane::AppPlatform::Unknown, ""},
+        {R"({"PhotonClientSettings":{"clientPlatform":0}})", "", Corvane::AppPlatform::Unknown, ""},
+        {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", std::nullopt, ""},
         {R"({"PhotonClientSettings":{"caFile":7,"clientPlatform":"1"},"WebRTCConferenceSettings":[]})", "",
-         Corvane::AppPlatform::Unknown, ""},
-        {"{}", "", Corvane::AppPlatform::Unknown, ""},
+         std::nullopt, ""},
+        {"{}", "", std::nullopt, ""},
     };
     Engine::Debug::SetDefaultSinkEnabled(false);
     for (const auto& c : cases) {
@@ -222,6 +226,116 @@ TEST_F(PhotonManagerTest, AnUnknownJoinFailureIsOnlyLogged) {
     EXPECT_FALSE(manager->RejoinIsBlocked());
 }
 
+// A creation refused because the room exists by now (another guest created it
+// since the join found none) joins that room at once; any other refused
+// creation is left to the try's time-out.
+TEST_F(PhotonManagerTest, ACreationRefusedBecauseTheRoomExistsJoinsItAtOnce) {
+    // Another guest's room, which the join is told is absent: the creation that
+    // follows meets it, as the losers of a race do.
+    auto& guide = GuideInRoom();
+    server->FailNextJoins(std::string(PhotonManager::roomDoesNotExistMessage));
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_LT(driver.runtime().Time(), PhotonManager::udpConnectTimeoutDuration) << "not after the time-out";
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    ASSERT_TRUE(guide.PumpUntil([&] { return guide.entered.size() == 1; }));
+    EXPECT_EQ(server->GetRoom("session-42")->members.size(), 2u);
+}
+
+TEST_F(PhotonManagerTest, AnyOtherRefusedCreationWaitsForTheTimeOut) {
+    server->FailNextCreates("Game full");
+    std::vector<std::string> refusals;
+    auto refused = manager->Client().CreateRoomFailed.Subscribe(
+        [&](int, const std::string& message) { refusals.push_back(message); });
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return !refusals.empty(); }));
+    PumpUntil([] { return false; }, 20); // whatever would follow the refusal has arrived
+    ASSERT_LT(driver.runtime().Time(), 4.9);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Game full"}));
+    EXPECT_FALSE(manager->IsConnected());
+    EXPECT_FALSE(server->GetRoom("session-42"));
+    EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+    EXPECT_EQ(manager->Client().State(), Room::ClientState::ConnectedToMaster);
+    StepSeconds(5.0 - driver.runtime().Time());
+    // The second try, still on the server, asks again and creates it.
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    EXPECT_TRUE(*outcome.value);
+    EXPECT_GT(driver.runtime().Time(), PhotonManager::udpConnectTimeoutDuration);
+    EXPECT_EQ(refusals.size(), 1u);
+}
+
+class RoomJoinTest : public LiveFixture {};
+
+// Guests who press Join together: each client finds no room, each asks to
+// create it, one creation wins, and every other guest joins the room it made,
+// all within moments rather than after a connect's time-out.
+TEST_F(RoomJoinTest, GuestsJoiningAnAbsentRoomTogetherAllGetIn) {
+    using Corvane::Photon::SessionRoomJoin;
+    const std::string roomName = "session-42";
+    Room::AppSettings settings;
+    settings.protocol = Room::ConnectionProtocol::WebSocketSecure;
+    settings.appIdRealtime = "local-room-app";
+    settings.server = "127.0.0.1";
+    settings.port = server->WssPort();
+    settings.caFile = caFile;
+    const auto options = [] { return Room::RoomOptions{30, true, 5000, 5000, {}}; };
+    for (int guests : {2, 5, 10}) {
+        SCOPED_TRACE(guests);
+        const std::string name = roomName + "-" + std::to_string(guests);
+        struct Guest {
+            Room::RoomClient client;
+            std::unique_ptr<SessionRoomJoin> join;
+            int refusedCreations = 0;
+            Engine::Connection refused;
+        };
+        std::vector<std::unique_ptr<Guest>> all;
+        // Held by the server until all are there, then welcomed together.
+        server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {false, {}, true});
+        for (int i = 0; i < guests; ++i) {
+            auto guest = std::make_unique<Guest>();
+            guest->join = std::make_unique<SessionRoomJoin>(
+                guest->client, [&name] { return &name; }, options);
+            guest->refused = guest->client.CreateRoomFailed.Subscribe(
+                [g = guest.get()](int, const std::string&) { ++g->refusedCreations; });
+            auto mine = settings;
+            mine.authUserId = "guest-" + std::to_string(i);
+            ASSERT_TRUE(guest->client.ConnectUsingSettings(mine));
+            all.push_back(std::move(guest));
+        }
+        const auto pumpAll = [&](const std::function<bool()>& done) {
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done() && std::chrono::steady_clock::now() < bound) {
+                all.front()->client.WaitForIncoming(std::chrono::milliseconds(20));
+                for (auto& g : all)
+                    g->client.Service();
+            }
+            return done();
+        };
+        ASSERT_TRUE(pumpAll([&] { return server->ConnectionCount() == static_cast<std::size_t>(guests); }));
+        server->ReleaseHeldConnects(RoomServer::Protocol::WebSocketSecure);
+        const bool allIn = pumpAll([&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& g) { return g->client.InRoom(); });
+        });
+        int refused = 0;
+        for (auto& g : all)
+            refused += g->refusedCreations;
+        EXPECT_TRUE(allIn) << refused << " creations were refused";
+        auto room = server->GetRoom(name);
+        ASSERT_TRUE(room);
+        EXPECT_EQ(room->members.size(), static_cast<std::size_t>(guests));
+        EXPECT_EQ(room->options.maxPlayers, 30);
+        for (auto& g : all)
+            g->client.Disconnect();
+        pumpAll([&] {
+            return std::all_of(all.begin(), all.end(), [](const auto& g) {
+                return g->client.State() == Room::ClientState::Disconnected;
+            });
+        });
+    }
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {});
+}
+
 TEST_F(PhotonManagerTest, ReconnectRejoinsTheRoomAfterALoss) {
     StartConnect();
     ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
@@ -263,6 +377,61 @@ TEST_F(PhotonManagerTest, ReconnectStopsWhenTheSessionIsLeft) {
     ASSERT_TRUE(outcome.value.has_value());
     EXPECT_FALSE(*outcome.value);
     EXPECT_FALSE(manager->IsConnecting());
+}
+
+// Leaving the session disconnects the room: a first connect still waiting ends
+// there, whichever step it waits at, and no second try follows, whether the
+// session is kept or was reset first (as leaving does).
+TEST_F(PhotonManagerTest, DisconnectEndsAFirstConnectAtWhicheverStepItWaits) {
+    enum class Step { UdpWait, UdpWaitAfterTheSessionWent, ClosingBeforeTheSecondTry };
+    const RoomServer::ConnectPolicy held{false, {}, true};
+    for (Step step : {Step::UdpWait, Step::UdpWaitAfterTheSessionWent, Step::ClosingBeforeTheSecondTry}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        DestroyScene();
+        BuildScene();
+        logs.Clear();
+        outcome = {};
+        if (step == Step::ClosingBeforeTheSecondTry) {
+            // Secure WebSocket only, held: after its 30 s the second try first
+            // waits for the held connection to close.
+            sessions->session = MakeSession("session-42", -1);
+            server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, held);
+            StartConnect();
+            StepSeconds(29.9);
+            for (int frame = 0; frame < 10 && manager->Client().State() != Room::ClientState::Disconnecting;
+                 ++frame)
+                driver.Step();
+            ASSERT_EQ(manager->Client().State(), Room::ClientState::Disconnecting);
+        } else {
+            // The UDP try waits its 5 s; secure WebSocket would let a second try in.
+            sessions->session = MakeSession("session-42", udpPort());
+            server->SetConnectPolicy(RoomServer::Protocol::Udp, held);
+            StartConnect();
+            StepSeconds(1.0);
+            if (step == Step::UdpWaitAfterTheSessionWent)
+                sessions->session = nullptr;
+        }
+        ASSERT_TRUE(manager->IsConnecting());
+        ASSERT_EQ(manager->CurrentTryConnectCount(), 1);
+
+        manager->Disconnect();
+        EXPECT_FALSE(manager->IsConnecting());
+        driver.Step(2);
+        ASSERT_TRUE(outcome.value.has_value()) << "the connect ends at once";
+        EXPECT_FALSE(*outcome.value);
+
+        // Frames and I/O go on long enough for a second try to reach the room.
+        PumpUntil([] { return false; }, 40);
+        StepSeconds(6.0);
+        PumpUntil([] { return false; }, 40);
+        EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+        EXPECT_EQ(manager->Client().State(), Room::ClientState::Disconnected);
+        EXPECT_FALSE(manager->IsConnecting());
+        EXPECT_FALSE(server->GetRoom("session-42")) << "nobody joined after the user left";
+        EXPECT_FALSE(logs.Contains("Server configuration not found")) << logs.Joined();
+        server->SetConnectPolicy(RoomServer::Protocol::Udp, {});
+        server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {});
+    }
 }
 
 TEST_F(PhotonManagerTest, DestroyingTheManagerEndsItsWaitsQuietly) {
@@ -314,6 +483,57 @@ TEST_F(PhotonManagerTest, AnnouncesTheLocalAvatarAndPlatformToTheRoom) {
     EXPECT_EQ(found->ActorNumber(), g);
     EXPECT_FALSE(PhotonManager::TryFindPlayerByActorNumber(99, found));
     EXPECT_FALSE(found);
+}
+
+// The room learns what the guest runs on from the headset, unless the
+// settings name a platform.
+TEST_F(PhotonManagerTest, TheAnnouncedPlatformIsTheHeadsetsUnlessTheSettingsNameOne) {
+    using Corvane::AppPlatform;
+    using Device::HeadsetType;
+    struct Case {
+        HeadsetType headset;
+        std::optional<AppPlatform> setting;
+        AppPlatform announced;
+    } cases[] = {
+        {HeadsetType::Quest, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::Quest2, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::QuestPro, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::Quest3, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::LinkQuest2, std::nullopt, AppPlatform::Meta},
+        {HeadsetType::PicoG24K, std::nullopt, AppPlatform::Pico},
+        {HeadsetType::Pico4, std::nullopt, AppPlatform::Pico},
+        {HeadsetType::Unknown, std::nullopt, AppPlatform::Unknown},
+        {HeadsetType::Pico4, AppPlatform::Meta, AppPlatform::Meta},
+        {HeadsetType::Quest2, AppPlatform::Unknown, AppPlatform::Unknown},
+    };
+    struct RestoreDevice {
+        ~RestoreDevice() { Device::Services::ResetForTests(); }
+    } restore;
+    for (const auto& c : cases) {
+        Device::Services::SetHeadset(std::make_shared<Device::FakeHeadset>(c.headset));
+        PhotonManager::SetClientSettings({caFile, c.setting});
+        EXPECT_EQ(PhotonManager::ClientPlatform(), c.announced) << static_cast<int>(c.headset);
+    }
+    // Without a headset service nothing is known.
+    Device::Services::SetHeadset(nullptr);
+    PhotonManager::SetClientSettings({caFile, std::nullopt});
+    EXPECT_EQ(PhotonManager::ClientPlatform(), AppPlatform::Unknown);
+
+    // What the guide hears when a guest on a Pico headset joins.
+    Device::Services::SetHeadset(std::make_shared<Device::FakeHeadset>(HeadsetType::PicoNeo3));
+    auto& guide = GuideInRoom();
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    ASSERT_TRUE(*outcome.value);
+    ASSERT_TRUE(guide.PumpUntil([&] {
+        return std::any_of(guide.rpcs.begin(), guide.rpcs.end(),
+                           [](const Room::RpcCall& call) { return call.method == "onAvatarPlatform"; });
+    }));
+    for (const auto& call : guide.rpcs) {
+        if (call.method == "onAvatarPlatform") {
+            EXPECT_EQ(call.args, (Room::RoomValueArray{Room::RoomValue(2)}));
+        }
+    }
 }
 
 TEST_F(PhotonManagerTest, DisconnectRpcLogsAndLeaves) {

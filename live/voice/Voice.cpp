@@ -1,6 +1,7 @@
 #include "live/voice/Voice.h"
 
 #include "app/core/InstanceLocator.h"
+#include "live/interfaces/AppPlatform.h"
 #include "live/voice/AndroidNativeVolumeService.h"
 #include "live/voice/BaseWebRTCAudioManager.h"
 #include "live/voice/ChatVolumeController.h"
@@ -22,16 +23,7 @@ namespace {
 
 bool IsPicoHeadset() {
     auto headset = Device::Services::Headset();
-    if (!headset)
-        return false;
-    switch (headset->GetHeadsetType()) {
-    case Device::HeadsetType::PicoG24K:
-    case Device::HeadsetType::PicoNeo3:
-    case Device::HeadsetType::Pico4:
-        return true;
-    default:
-        return false;
-    }
+    return headset && PlatformOfHeadset(headset->GetHeadsetType()) == AppPlatform::Pico;
 }
 
 } // namespace

@@ -142,6 +142,9 @@ Engine::Task<bool> VlcPlaybackManager::CheckConnection(std::string url, Net::Htt
     request.connectTimeout = kProbeTimeout;
     // The status is all the check needs: a live stream's body never ends.
     request.headersOnly = true;
+    // A stream that moved answers from its new address; the client follows
+    // http and https only, and only so far (its redirect limit).
+    request.followRedirects = true;
     auto sending = client.SendAsync(std::move(request));
     Net::HttpResponse response;
     try {

@@ -5,7 +5,8 @@
 // maxBufferingDuration seconds after that.
 //
 // Before a play the address is checked: an http address must answer with a
-// success status within 5 s. The check runs off the main thread and its
+// success status within 5 s, after the redirects it gives (to http or https,
+// as many as the HTTP client allows). The check runs off the main thread and its
 // answer comes back through the Dispatcher; an answer that arrives after a
 // stop, a pause or a newer play is dropped. The stall timer starts when the
 // answer starts the play, so the time the check took is not taken for a stall.
@@ -61,7 +62,9 @@ public:
 
     // Whether url may be played: false for an empty url; true without a probe
     // for any scheme but http; for http a success status (200 to 298) within
-    // 5 s. The task completes on the context that awaited it.
+    // 5 s, judged at the end of its redirects to http or https (too many, or
+    // one to another scheme, is a failure). The task completes on the context
+    // that awaited it.
     static Engine::Task<bool> CheckConnection(std::string url, Net::HttpClient& client);
 
     void Start() override;

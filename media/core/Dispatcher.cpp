@@ -50,7 +50,7 @@ void Dispatcher::Post(Action action) {
         runner->Wake();
 }
 
-Engine::Task<bool> Dispatcher::TaskToMainThread(Action action) {
+Engine::Task<bool> Dispatcher::PostTask(Action action) {
     auto state = std::make_shared<Engine::detail::TaskState<bool>>();
     Post([state, action = std::move(action)] {
         try {
@@ -65,7 +65,7 @@ Engine::Task<bool> Dispatcher::TaskToMainThread(Action action) {
     return Engine::Task<bool>(state);
 }
 
-void Dispatcher::ToMainThreadAfterDelay(double seconds, Action action) {
+void Dispatcher::PostAfterDelay(double seconds, Action action) {
     Post([seconds, action = std::move(action)]() mutable {
         if (auto* dispatcher = Instance())
             LaunchRoutine(dispatcher->ExecuteDelayed(seconds, std::move(action)));

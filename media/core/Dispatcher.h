@@ -5,11 +5,13 @@
 // from start-up on (Initialize, or the first use of Instance) and survives
 // every scene load.
 //
-// Any thread may call ToMainThread, TaskToMainThread, ToMainThreadAfterDelay
-// and Post. The queue itself is process-wide, not part of the component, so
-// a thread handing over work while the component is being torn down never
-// touches freed memory; pending work is dropped with the registered
-// dispatcher, as it would go with its queue.
+// Other threads reach the dispatcher only through its static entries, Post,
+// PostTask and PostAfterDelay (what ToMainThread, TaskToMainThread and
+// ToMainThreadAfterDelay do), never through Instance: the queue itself is
+// process-wide, not part of the component, so a thread handing over work
+// while the component is being torn down never touches freed memory; pending
+// work is dropped with the registered dispatcher, as it would go with its
+// queue.
 //
 // An action that throws is logged and the rest of its batch still runs. A
 // hand-over wakes the engine's loop if it waits between frames, so the
@@ -48,12 +50,27 @@ public:
     bool inMainThread() const { return IsMainThread(); }
 
     void ToMainThread(Action action) override { Post(std::move(action)); }
-    Engine::Task<bool> TaskToMainThread(Action action) override;
-
+    Engine::Task<bool> TaskToMainThread(Action action) override { return PostTask(std::move(action)); }
     // The form for a function with a result: the task completes with it.
     template <typename F>
     requires(!std::is_void_v<std::invoke_result_t<F&>>)
         Engine::Task<std::invoke_result_t<F&>> TaskToMainThread(F function) {
+        return PostTask(std::move(function));
+    }
+
+    // Hands over a wrapper that, on the main thread, starts a routine waiting
+    // seconds of game time and then runs action.
+    void ToMainThreadAfterDelay(double seconds, Action action) { PostAfterDelay(seconds, std::move(action)); }
+    Engine::Routine ExecuteDelayed(double seconds, Action action);
+    // Starts a routine on the dispatcher instance (main thread).
+    static void LaunchRoutine(Engine::Routine routine);
+
+    // The entries for any thread at any time, with or without an instance.
+    static void Post(Action action);
+    static Engine::Task<bool> PostTask(Action action);
+    template <typename F>
+    requires(!std::is_void_v<std::invoke_result_t<F&>>) static Engine::Task<
+        std::invoke_result_t<F&>> PostTask(F function) {
         using R = std::invoke_result_t<F&>;
         auto state = std::make_shared<Engine::detail::TaskState<R>>();
         Post([state, function = std::move(function)]() mutable {
@@ -66,16 +83,7 @@ public:
         });
         return Engine::Task<R>(state);
     }
-
-    // Hands over a wrapper that, on the main thread, starts a routine waiting
-    // seconds of game time and then runs action.
-    void ToMainThreadAfterDelay(double seconds, Action action);
-    Engine::Routine ExecuteDelayed(double seconds, Action action);
-    // Starts a routine on the dispatcher instance (main thread).
-    static void LaunchRoutine(Engine::Routine routine);
-
-    // ToMainThread without an instance at hand; safe from any thread at any time.
-    static void Post(Action action);
+    static void PostAfterDelay(double seconds, Action action);
     // Actions waiting for the next frame; safe from any thread.
     static std::size_t PendingCount() { return pending.load(); }
     static bool IsMainThread() { return Engine::IsMainThread(); }

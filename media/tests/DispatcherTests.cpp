@@ -48,9 +48,9 @@ TEST_F(DispatcherTest, ActionsFromAWorkerRunNextFrameOnTheMainThreadInOrder) {
     std::vector<int> order;
     std::vector<std::thread::id> threads;
     OnWorker([&] {
-        EXPECT_FALSE(Dispatcher::Instance()->inMainThread());
+        EXPECT_FALSE(Dispatcher::IsMainThread());
         for (int i = 0; i < 5; ++i)
-            Dispatcher::Instance()->ToMainThread([&, i] {
+            Dispatcher::Post([&, i] {
                 order.push_back(i);
                 threads.push_back(std::this_thread::get_id());
             });
@@ -66,7 +66,7 @@ TEST_F(DispatcherTest, ActionsFromAWorkerRunNextFrameOnTheMainThreadInOrder) {
 
 TEST_F(DispatcherTest, OnTheMainThreadTheActionRunsAtOnceAndOvertakesQueuedOnes) {
     std::vector<std::string> order;
-    OnWorker([&] { Dispatcher::Instance()->ToMainThread([&] { order.push_back("queued"); }); });
+    OnWorker([&] { Dispatcher::Post([&] { order.push_back("queued"); }); });
     Dispatcher::Instance()->ToMainThread([&] { order.push_back("inline"); });
     EXPECT_EQ(order, (std::vector<std::string>{"inline"}));
     driver.Step();
@@ -76,12 +76,12 @@ TEST_F(DispatcherTest, OnTheMainThreadTheActionRunsAtOnceAndOvertakesQueuedOnes)
 TEST_F(DispatcherTest, AnActionHandingOverMoreWorkRunsItInsideTheSameBatch) {
     std::vector<std::string> order;
     OnWorker([&] {
-        Dispatcher::Instance()->ToMainThread([&] {
+        Dispatcher::Post([&] {
             order.push_back("outer");
             Dispatcher::Instance()->ToMainThread([&] { order.push_back("nested"); });
             order.push_back("outer done");
         });
-        Dispatcher::Instance()->ToMainThread([&] { order.push_back("next"); });
+        Dispatcher::Post([&] { order.push_back("next"); });
     });
     driver.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "nested", "outer done", "next"}));
@@ -97,10 +97,10 @@ TEST_F(DispatcherTest, WarnsFromElevenWaitingActionsAndStillQueues) {
         int ran = 0;
         OnWorker([&] {
             for (int i = 0; i < c.waiting; ++i)
-                Dispatcher::Instance()->ToMainThread([&] { ++ran; });
+                Dispatcher::Post([&] { ++ran; });
         });
         EXPECT_TRUE(logs.Lines(Engine::LogLevel::Warning).empty());
-        OnWorker([&] { Dispatcher::Instance()->ToMainThread([&] { ++ran; }); });
+        OnWorker([&] { Dispatcher::Post([&] { ++ran; }); });
         const std::string warning = "[Dispatcher] Too many enqueued actions: " + std::to_string(c.waiting);
         EXPECT_EQ(logs.Has(Engine::LogLevel::Warning, warning), c.warns);
         EXPECT_EQ(logs.Lines(Engine::LogLevel::Warning).size(), c.warns ? 1u : 0u);
@@ -113,7 +113,7 @@ TEST_F(DispatcherTest, WarnsFromElevenWaitingActionsAndStillQueues) {
 TEST_F(DispatcherTest, WarningIsAlsoGivenForAMainThreadCallWhichStillRunsAtOnce) {
     OnWorker([&] {
         for (int i = 0; i < 11; ++i)
-            Dispatcher::Instance()->ToMainThread([] {});
+            Dispatcher::Post([] {});
     });
     bool ran = false;
     Dispatcher::Instance()->ToMainThread([&] { ran = true; });
@@ -124,11 +124,10 @@ TEST_F(DispatcherTest, WarningIsAlsoGivenForAMainThreadCallWhichStillRunsAtOnce)
 TEST_F(DispatcherTest, AThrowingActionIsLoggedAndTheRestOfTheBatchStillRuns) {
     std::vector<std::string> order;
     OnWorker([&] {
-        auto* d = Dispatcher::Instance();
-        d->ToMainThread([&] { order.push_back("first"); });
-        d->ToMainThread([] { throw std::runtime_error("action failed"); });
-        d->ToMainThread(nullptr); // queued from a worker, skipped in its turn
-        d->ToMainThread([&] { order.push_back("after"); });
+        Dispatcher::Post([&] { order.push_back("first"); });
+        Dispatcher::Post([] { throw std::runtime_error("action failed"); });
+        Dispatcher::Post(nullptr); // queued from a worker, skipped in its turn
+        Dispatcher::Post([&] { order.push_back("after"); });
     });
     driver.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"first", "after"}));
@@ -141,10 +140,9 @@ TEST_F(DispatcherTest, TaskToMainThreadCompletesOnceTheActionHasRun) {
     Engine::Task<bool> failed;
     Engine::Task<int> value;
     OnWorker([&] {
-        auto* d = Dispatcher::Instance();
-        done = d->TaskToMainThread([&] { ran = true; });
-        failed = d->TaskToMainThread([] { throw std::runtime_error("no luck"); });
-        value = d->TaskToMainThread([] { return 42; });
+        done = Dispatcher::PostTask([&] { ran = true; });
+        failed = Dispatcher::PostTask([] { throw std::runtime_error("no luck"); });
+        value = Dispatcher::PostTask([] { return 42; });
     });
     EXPECT_FALSE(done.IsCompleted());
     driver.Step();
@@ -161,7 +159,7 @@ TEST_F(DispatcherTest, AfterDelayRunsNoEarlierThanTheDelayInGameTime) {
     double handedOverAt = -1;
     double ranAt = -1;
     OnWorker([&] {
-        Dispatcher::Instance()->ToMainThreadAfterDelay(2.0, [&] {
+        Dispatcher::PostAfterDelay(2.0, [&] {
             ranAt = Engine::Time::time();
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
         });
@@ -175,11 +173,10 @@ TEST_F(DispatcherTest, AfterDelayRunsNoEarlierThanTheDelayInGameTime) {
 
 TEST_F(DispatcherTest, WorkHandedOverAfterTheDispatcherWentWaitsForTheNextOne) {
     std::vector<std::string> ran;
-    OnWorker(
-        [&] { Dispatcher::Instance()->ToMainThread([&] { ran.push_back("lost with its dispatcher"); }); });
+    OnWorker([&] { Dispatcher::Post([&] { ran.push_back("lost with its dispatcher"); }); });
     Engine::GameObject::DestroyImmediate(Dispatcher::Instance()->gameObject());
     OnWorker([&] {
-        EXPECT_EQ(Dispatcher::Instance(), nullptr);
+        EXPECT_FALSE(Dispatcher::WeakInstance().MaybeAlive());
         Dispatcher::Post([&] { ran.push_back("kept"); });
     });
     Dispatcher::Initialize();

@@ -539,6 +539,10 @@ struct Server::Impl {
         if (m.text.empty())
             return ProtocolError(c.id, "a room without a name");
         SweepRoom(m.text);
+        if (forcedCreateFailures > 0) {
+            --forcedCreateFailures;
+            return Fail(c, Wire::Op::CreateFailed, forcedCreateCode, forcedCreateText);
+        }
         if (rooms.count(m.text))
             return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::GameAlreadyExists, GameAlreadyExists);
         auto& room = rooms[m.text];
@@ -746,6 +750,9 @@ struct Server::Impl {
     int forcedJoinFailures = 0;
     Wire::ErrorCode forcedJoinCode = Wire::ErrorCode::InvalidOperation;
     std::string forcedJoinText;
+    int forcedCreateFailures = 0;
+    Wire::ErrorCode forcedCreateCode = Wire::ErrorCode::InvalidOperation;
+    std::string forcedCreateText;
     std::mutex errorMutex;
     std::condition_variable errorsChanged;
     std::vector<std::string> closedForErrors; // under errorMutex
@@ -797,6 +804,14 @@ void Server::FailNextJoins(std::string message, int count, Room::Wire::ErrorCode
         impl->forcedJoinFailures = count;
         impl->forcedJoinText = std::move(message);
         impl->forcedJoinCode = code;
+    });
+}
+
+void Server::FailNextCreates(std::string message, int count, Room::Wire::ErrorCode code) {
+    impl->OnThread([&] {
+        impl->forcedCreateFailures = count;
+        impl->forcedCreateText = std::move(message);
+        impl->forcedCreateCode = code;
     });
 }
 

@@ -91,6 +91,9 @@ public:
     // The next count joins (not creates) fail with this code and text.
     void FailNextJoins(std::string message, int count = 1,
                        Room::Wire::ErrorCode code = Room::Wire::ErrorCode::InvalidOperation);
+    // The next count creations fail with this code and text.
+    void FailNextCreates(std::string message, int count = 1,
+                         Room::Wire::ErrorCode code = Room::Wire::ErrorCode::InvalidOperation);
     // Cuts the connection of the member with that user id as a lost network
     // would; false when no such connection is open.
     bool DropClient(const std::string& userId);

@@ -106,6 +106,42 @@ TEST_F(VlcPlaybackManagerTest, TheConnectionCheckProbesOnlyHttpAndWantsASuccessS
     EXPECT_EQ(server.TotalRequests(), 6u);
 }
 
+// A stream that moved is judged where it ends up: redirects to http or https
+// are followed, as far as the client's limit, and the last answer decides.
+TEST_F(VlcPlaybackManagerTest, TheConnectionCheckFollowsRedirectsAndJudgesTheFinalAnswer) {
+    server.Answer("/ok", 200);
+    server.Answer("/edge", 299);
+    server.Answer("/missing", 404);
+    server.Stall("/live.ts");
+    server.Redirect("/moved", 301, "/ok");
+    server.Redirect("/found", 302, server.Url("/moved"));
+    server.Redirect("/stream", 302, "/live.ts");
+    server.Redirect("/to-missing", 302, "/missing");
+    server.Redirect("/to-edge", 301, "/edge");
+    server.Redirect("/no-location", 302, "");
+    server.Redirect("/loop", 302, "/loop");
+    server.Redirect("/to-ftp", 302, "ftp://127.0.0.1:1/clip.ts");
+    struct Case {
+        const char* path;
+        bool available;
+    } cases[] = {
+        {"/moved", true},    {"/found", true},        {"/stream", true}, {"/to-missing", false},
+        {"/to-edge", false}, {"/no-location", false}, {"/loop", false},  {"/to-ftp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Check(server.Url(c.path)), c.available) << c.path;
+    EXPECT_EQ(server.Requests("/ok"), 2u);
+    // A loop ends at the client's limit.
+    EXPECT_GT(server.Requests("/loop"), 1u);
+    EXPECT_LE(server.Requests("/loop"), 11u);
+
+    // The manager plays what the check let through.
+    manager->play(0, server.Url("/found"), false);
+    ASSERT_TRUE(UntilChecked());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_FALSE(logs.Has(Engine::LogLevel::Warning, "Video URL not available"));
+}
+
 TEST_F(VlcPlaybackManagerTest, AStreamThatSendsNothingIsReloadedEveryThreeSeconds) {
     server.Stall("/stall.ts");
     const std::string url = server.Url("/stall.ts") + "?Signature=secret";
@@ -190,6 +226,9 @@ TEST_F(VlcPlaybackManagerTest, ACheckAnsweredAfterAStopOrANewerPlayIsDropped) {
     ASSERT_TRUE(UntilChecked());
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(player->movieUrl, server.Url("/first.ts"));
+    EXPECT_EQ(player->mediaOptions(),
+              (std::vector<std::string>{":network-caching=100", ":codec=mediacodec_ndk,mediacodec_jni,all"}))
+        << "the entry's own options, not the defaults";
 
     // A manager destroyed while its check runs is not called back.
     manager->stop();

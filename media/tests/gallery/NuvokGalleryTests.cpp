@@ -424,18 +424,24 @@ TEST_F(NuvokGalleryTest, AnRtmpLinkBecomesAOneVideoGalleryWithItsStream) {
         ASSERT_TRUE(gallery.loadJSONLocal(NuvokGallery::constructGalleryFromRTMPLink(link)));
         EXPECT_EQ(gallery.videos.at(0)->downloadUrl, ConstantsWebRTC::WEB_STREAM);
     }
-    // A link cannot add members to the document or leave the stream's path.
-    ASSERT_TRUE(gallery.loadJSONLocal(
-        NuvokGallery::constructGalleryFromRTMPLink(serviceLink + "\",\"x\":\"/../../y?z")));
+    // A link cannot add members to the document or leave the stream's path:
+    // the whole id, quotes, slashes and query included, is one encoded path
+    // segment of the stream's address.
+    const std::string hostileId = "abc\",\"x\":\"/../../y?z";
+    const std::string hostile = NuvokGallery::constructGalleryFromRTMPLink(serviceLink + hostileId.substr(3));
+    const auto document = nlohmann::json::parse(hostile);
+    ASSERT_EQ(document["result"]["entries"].size(), 1u);
+    const auto& entry = document["result"]["entries"][0];
+    EXPECT_FALSE(entry.contains("x"));
+    EXPECT_FALSE(document["result"].contains("x"));
+    const std::string expected = "https://" + std::string(ConstantsWebRTC::LIVE_STREAM_SERVICE_MARKER) +
+                                 "/live/abc%22%2C%22x%22%3A%22%2F..%2F..%2Fy%3Fz.mp4";
+    EXPECT_EQ(NuvokGallery::LiveStreamMp4Url(hostileId), expected);
+    EXPECT_EQ(entry["downloadUrl"], expected);
+    EXPECT_EQ(entry["dataUrl"], expected);
+    ASSERT_TRUE(gallery.loadJSONLocal(hostile));
     ASSERT_EQ(gallery.videos.size(), 1u);
-    EXPECT_EQ(gallery.videos[0]->downloadUrl.find("/../"), std::string::npos);
-    EXPECT_EQ(gallery.videos[0]->downloadUrl.find('?'), std::string::npos);
-    EXPECT_EQ(gallery.videos[0]->downloadUrl.rfind(NuvokGallery::LiveStreamMp4Url("abc%22"), 0),
-              std::string::npos);
-    EXPECT_EQ(
-        gallery.videos[0]->downloadUrl.rfind(
-            "https://" + std::string(ConstantsWebRTC::LIVE_STREAM_SERVICE_MARKER) + "/live/abc%22%2C", 0),
-        0u);
+    EXPECT_EQ(gallery.videos[0]->downloadUrl, expected);
 }
 
 TEST_F(NuvokGalleryTest, LoadReadsTheBuiltInGalleryWithoutText) {

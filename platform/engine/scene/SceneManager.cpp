@@ -10,6 +10,7 @@
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/tasks/FrameWaits.h"
+#include "platform/engine/tasks/MainThread.h"
 
 namespace Engine {
 
@@ -19,6 +20,12 @@ Event<Scene&> SceneManager::sceneUnloaded;
 namespace {
 
 constexpr int kBaseSceneIndex = 0;
+
+// Release builds still refuse a load from another thread (logged below);
+// debug builds stop it at once.
+void CheckThread() {
+    ENGINE_CHECK_MAIN_THREAD("Engine::SceneManager");
+}
 
 SceneCatalog& CatalogStorage() {
     static SceneCatalog catalog;
@@ -334,23 +341,29 @@ Task<void> AsyncOperation::ToTask() const {
 // ---- SceneManager ----
 
 void SceneManager::SetCatalog(SceneCatalog catalog) {
+    CheckThread();
     CatalogStorage() = std::move(catalog);
 }
 const SceneCatalog& SceneManager::Catalog() {
+    CheckThread();
     return CatalogStorage();
 }
 int SceneManager::sceneCountInBuildSettings() {
+    CheckThread();
     return static_cast<int>(CatalogStorage().size());
 }
 
 void SceneManager::SetLoadFrames(int frames) {
+    CheckThread();
     LoadFramesStorage() = std::max(1, frames);
 }
 int SceneManager::LoadFrames() {
+    CheckThread();
     return LoadFramesStorage();
 }
 
 Scene* SceneManager::LoadBaseScene() {
+    CheckThread();
     if (!OnMainThread()) {
         Debug::LogError("Scenes are loaded on the main thread only.");
         return nullptr;
@@ -369,6 +382,7 @@ Scene* SceneManager::LoadBaseScene() {
 }
 
 AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    CheckThread();
     if (!OnMainThread())
         return Reject("Scenes are loaded on the main thread only.");
     const SceneDefinition* definition = CatalogStorage().Find(buildIndex);
@@ -383,6 +397,7 @@ AsyncOperation SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) 
 }
 
 AsyncOperation SceneManager::UnloadSceneAsync(Scene& scene) {
+    CheckThread();
     if (!OnMainThread())
         return Reject("Scenes are unloaded on the main thread only.");
     for (auto& p : PendingUnloads())
@@ -402,6 +417,7 @@ AsyncOperation SceneManager::UnloadSceneAsync(Scene& scene) {
 }
 
 AsyncOperation SceneManager::UnloadSceneAsync(int buildIndex) {
+    CheckThread();
     if (!OnMainThread())
         return Reject("Scenes are unloaded on the main thread only.");
     if (Scene* scene = GetSceneByBuildIndex(buildIndex))
@@ -417,10 +433,12 @@ AsyncOperation SceneManager::UnloadSceneAsync(int buildIndex) {
 }
 
 Scene* SceneManager::GetActiveScene() {
+    CheckThread();
     return Runtime::Current() ? CurrentWorld().ActiveScene() : nullptr;
 }
 
 bool SceneManager::SetActiveScene(Scene& scene) {
+    CheckThread();
     World& world = CurrentWorld();
     if (world.FindScene(scene.handle) != &scene || !IsLoaded(&scene)) {
         Debug::LogError(fmt::format("Cannot make the scene {0} active: it is not loaded.", scene.name()));
@@ -431,6 +449,7 @@ bool SceneManager::SetActiveScene(Scene& scene) {
 }
 
 Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
+    CheckThread();
     if (!Runtime::Current())
         return nullptr;
     for (auto& s : CurrentWorld().Scenes())
@@ -440,6 +459,7 @@ Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
+    CheckThread();
     if (!Runtime::Current())
         return nullptr;
     for (auto& s : CurrentWorld().Scenes())
@@ -449,6 +469,7 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
 }
 
 Scene* SceneManager::GetSceneByHandle(int handle) {
+    CheckThread();
     if (!Runtime::Current())
         return nullptr;
     Scene* s = CurrentWorld().FindScene(handle);
@@ -456,6 +477,7 @@ Scene* SceneManager::GetSceneByHandle(int handle) {
 }
 
 int SceneManager::sceneCount() {
+    CheckThread();
     if (!Runtime::Current())
         return 0;
     int count = 0;
@@ -466,6 +488,7 @@ int SceneManager::sceneCount() {
 }
 
 Scene* SceneManager::GetSceneAt(int index) {
+    CheckThread();
     if (!Runtime::Current() || index < 0)
         return nullptr;
     for (auto& s : CurrentWorld().Scenes())
@@ -475,6 +498,7 @@ Scene* SceneManager::GetSceneAt(int index) {
 }
 
 bool SceneManager::MoveGameObjectToScene(GameObject* object, Scene& scene) {
+    CheckThread();
     if (!object || object->IsDestroyed()) {
         Debug::LogError("MoveGameObjectToScene: the object does not exist.");
         return false;
@@ -493,6 +517,7 @@ bool SceneManager::MoveGameObjectToScene(GameObject* object, Scene& scene) {
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
+    CheckThread();
     if (!object || object->IsDestroyed())
         return;
     CurrentWorld().DontDestroyOnLoad(object);

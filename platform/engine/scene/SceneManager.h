@@ -16,7 +16,8 @@
 // know, a scene that is not loaded) is logged as an error and returns an
 // operation that is already done and marked failed; nothing waits for it.
 //
-// Main thread only. The catalog and the events are process-wide; the scenes
+// Main thread only: while a runtime runs, debug builds abort a call from any
+// other thread. The catalog and the events are process-wide; the scenes
 // belong to the current runtime's world.
 #include <coroutine>
 #include <functional>

@@ -117,10 +117,11 @@ void SetMainThreadRunner(TaskRunnerPtr runner) {
     main.runner = std::move(runner);
 }
 
-void CheckMainThread(const char* what) {
+void CheckMainThread(std::string_view what) {
     if (!g_runtimeAlive.load(std::memory_order_relaxed) || IsMainThread())
         return;
-    std::fprintf(stderr, "%s used off the main thread while a runtime runs.\n", what);
+    std::fprintf(stderr, "%.*s used off the main thread while a runtime runs.\n",
+                 static_cast<int>(what.size()), what.data());
     std::abort();
 }
 

@@ -5,7 +5,9 @@
 // liveness flag is atomic, so a handle may be copied, kept and dropped on any
 // thread. Other threads never dereference it: they post back to the main
 // thread through PostTo, which runs the work there only if the object is
-// still alive then. On the main thread Get() answers the object or null.
+// still alive then. On the main thread Get() answers the object or null;
+// while a runtime runs, a debug build aborts a Get() (and what reads through
+// it) from any other thread, naming the handle's type.
 //
 // Ref<T> (Object.h) stays the handle of main-thread code to scene objects;
 // WeakPtr is for services and other owners whose work comes back from threads.
@@ -16,6 +18,7 @@
 #include <utility>
 
 #include "platform/engine/tasks/Cancellation.h"
+#include "platform/engine/tasks/MainThread.h"
 #include "platform/engine/tasks/TaskRunner.h"
 
 namespace Engine {
@@ -36,8 +39,11 @@ public:
     requires std::is_convertible_v<U*, T*> WeakPtr(const WeakPtr<U>& other)
         : flag(other.flag), ptr(other.ptr) {}
 
-    // The owner's thread: the object, or null once its destruction began.
-    T* Get() const { return MaybeAlive() ? ptr : nullptr; }
+    // The main thread: the object, or null once its destruction began.
+    T* Get() const {
+        ENGINE_CHECK_MAIN_THREAD(detail::TypeNameOf<WeakPtr>());
+        return MaybeAlive() ? ptr : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -51,8 +57,9 @@ public:
         ptr = nullptr;
     }
 
-    // Any thread: runs fn(T&) on runner's thread if the object still exists
-    // when it runs there. False when the runner was closed (nothing will run).
+    // Any thread: runs fn(T&) on runner's thread, the main thread's runner, if
+    // the object still exists when it runs there. False when the runner was
+    // closed (nothing will run).
     template <typename F> bool PostTo(const TaskRunnerPtr& runner, F fn) const {
         if (!runner)
             return false;

@@ -245,6 +245,43 @@ TEST(WeakHandles, ReadAsGoneOnceTheOwnerIsDestroyed) {
     EXPECT_EQ(seen, (std::vector<int>{3}));
 }
 
+#ifndef NDEBUG
+namespace {
+struct WatchedOwner {
+    int value = 3;
+    WeakPtrFactory<WatchedOwner> weakFactory{this};
+};
+} // namespace
+
+// Another thread may hold and post through a handle, never read the object
+// through it: a debug build aborts such a read at once, naming the handle's
+// type, while the owner's runtime runs.
+TEST(WeakHandlesDeathTest, ReadingTheObjectFromAnotherThreadAbortsNamingTheType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Testing::FrameDriver driver;
+            WatchedOwner owner;
+            auto weak = owner.weakFactory.GetWeakPtr();
+            std::thread other([&] { (void)weak.Get(); });
+            other.join();
+        },
+        "Engine::WeakPtr<.*WatchedOwner.*> used off the main thread");
+    // Holding, copying and asking whether it may be alive stay free for any thread.
+    Testing::FrameDriver driver;
+    WatchedOwner owner;
+    auto weak = owner.weakFactory.GetWeakPtr();
+    bool maybe = false;
+    std::thread other([&] {
+        auto copy = weak;
+        maybe = copy.MaybeAlive();
+    });
+    other.join();
+    EXPECT_TRUE(maybe);
+    EXPECT_EQ(weak->value, 3);
+}
+#endif
+
 TEST(WeakHandles, InvalidateDropsTheHandlesGivenOut) {
     struct Owner {
         WeakPtrFactory<Owner> weakFactory{this};
