@@ -3,7 +3,9 @@
 // as the host, streams a generated 360-degree test picture and a tone, and
 // sends each guest what the conference's server side would (the host
 // announcement, the session information, active speakers, and a disconnect
-// on request). It has no room actor number, and never asks for one.
+// on request). It has no room actor number, and never asks for one. It logs
+// each guest it accepts, the picture each sends, whether any is heard, and
+// each guest's end, so whoever runs it sees who is in the tour.
 //
 // Threads: the thread that calls Update (the program's loop, or a test);
 // owns its call and its signalling network.

@@ -7,8 +7,9 @@
 
 namespace Call::Gst {
 
+// Opus names its two channels on the wire whatever it carries, or a standard peer refuses it.
 constexpr const char* AudioCaps =
-    "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
+    "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111,encoding-params=(string)2";
 // The picture's orientation travels in an RTP header extension (coordination of video
 // orientation), offered with the id below; its byte holds the clockwise quarter turns.
 constexpr const char* OrientationUri = "urn:3gpp:video-orientation";

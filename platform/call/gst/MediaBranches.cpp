@@ -1,5 +1,6 @@
 #include "platform/call/gst/MediaBranches.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
@@ -252,14 +253,18 @@ std::string VideoBranch(const GstMediaSettings& settings, const MediaConfig& med
     const int width = media.IdealWidth.value_or(settings.Width);
     const int height = media.IdealHeight.value_or(settings.Height);
     const int rate = media.IdealFrameRate.value_or(settings.FrameRate);
+    // Left to itself the encoder aims at 256 kbit/s, whatever the picture: blocks all over a
+    // large one.
+    const long long bitrate =
+        1000LL * media.VideoBitrateKbps.value_or(DefaultVideoBitrateKbps(width, height, rate));
     // Slower settings of the encoder fall behind real time on this kind of machine.
-    return fmt::format(
-        "{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
-        "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 ! tee name=tee allow-not-linked=true",
-        settings.PaintVideo ? "videotestsrc is-live=true pattern=black ! "
-                              "video/x-raw,format=I420 ! identity name=canvas"
-                            : settings.VideoSource,
-        width, height, rate);
+    return fmt::format("{} ! video/x-raw,width={},height={},framerate={}/1 ! videoconvert ! queue ! "
+                       "vp8enc deadline=1 cpu-used=8 keyframe-max-dist=60 target-bitrate={} ! tee name=tee "
+                       "allow-not-linked=true",
+                       settings.PaintVideo ? "videotestsrc is-live=true pattern=black ! "
+                                             "video/x-raw,format=I420 ! identity name=canvas"
+                                           : settings.VideoSource,
+                       width, height, rate, std::clamp(bitrate, 1000LL, 2147483647LL));
 }
 
 bool AttachCanvas(GstElement* branch, const std::function<void(const VideoCanvas&)>& paint) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/call/gst/Common.h"
+#include "platform/call/gst/HeaderExtensions.h"
 #include "platform/call/gst/MediaBranches.h"
 
 namespace Call::Gst {
@@ -246,6 +247,8 @@ void Peer::OnDescriptionCreated(GstPromise* rawPromise, gpointer data) {
         self->SetState(PeerState::Failed);
         return;
     }
+    if (description->type == GST_WEBRTC_SDP_TYPE_ANSWER && !self->AnswerWithOfferedExtensions(description))
+        return;
     self->RememberMids(description->sdp);
     g_signal_emit_by_name(self->webrtc.get(), "set-local-description", description.get(), nullptr);
     Text text(gst_sdp_message_as_text(description->sdp));
@@ -253,6 +256,27 @@ void Peer::OnDescriptionCreated(GstPromise* rawPromise, gpointer data) {
     description.reset();
     self->observer->OnLocalDescription(
         {offer ? SessionDescription::Kind::Offer : SessionDescription::Kind::Answer, text.get()});
+}
+
+// webrtcbin answers with the header extensions of its own caps, at their ids: the offer's
+// ids (and only what it offers) are put in their place, or a standard peer refuses the answer.
+bool Peer::AnswerWithOfferedExtensions(Description& answer) {
+    std::string offer;
+    {
+        std::lock_guard lock(mutex);
+        offer = remoteOffer;
+    }
+    Text text(gst_sdp_message_as_text(answer->sdp));
+    const std::string matched = MatchOfferedExtensions(text.get(), offer);
+    Sdp sdp;
+    gst_sdp_message_new_from_text(matched.c_str(), Out(sdp));
+    if (!sdp || gst_sdp_message_medias_len(sdp.get()) != gst_sdp_message_medias_len(answer->sdp)) {
+        LogWarning("The media engine could not make its answer.");
+        SetState(PeerState::Failed);
+        return false;
+    }
+    answer.reset(gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, sdp.release()));
+    return true;
 }
 
 void Peer::OnRemoteOfferSet(GstPromise* promise, gpointer data) {
@@ -300,6 +324,10 @@ void Peer::SetRemoteDescription(const SessionDescription& description) {
     }
     orientationId = OrientationIdOf(sdp.get());
     const bool offer = description.Type == SessionDescription::Kind::Offer;
+    if (offer) {
+        std::lock_guard lock(mutex);
+        remoteOffer = description.Sdp;
+    }
     Description remote(gst_webrtc_session_description_new(
         offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, sdp.release())); // takes the message
     if (offer)

@@ -52,6 +52,8 @@ struct Peer : std::enable_shared_from_this<Peer> {
     // The orientation extension's id both ends agreed on, 0 for none; and what this end sends.
     std::atomic<int> orientationId{0};
     int sendRotation = 0;
+    // The last offer it was given, which its answer follows.
+    std::string remoteOffer;
 
     ~Peer();
     // Takes the bin out of the engine's pipeline: its feeds first, so no tee waits on it.
@@ -88,6 +90,8 @@ struct Peer : std::enable_shared_from_this<Peer> {
 
 private:
     void RememberMids(const GstSDPMessage* sdp);
+    // False when it cannot (logged, and the peer failed).
+    bool AnswerWithOfferedExtensions(Description& answer);
     // A picture a new receiver can start from, asked of the shared camera's encoder.
     void RequestKeyFrame();
     void ChannelOpened(GstWebRTCDataChannel* channel);

@@ -3,9 +3,12 @@
 // bounded; the logic of the calls is tested on the loopback engine.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -437,3 +440,130 @@ TEST(GstCallFactory, TheDefaultFactoryMakesCallsWithRealMedia) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libglib-2.0.so\n";
 }
+
+namespace {
+
+// Keeps the descriptions a peer connection makes.
+class DescriptionRecorder final : public IPeerObserver {
+public:
+    void OnLocalDescription(SessionDescription description) override {
+        {
+            std::lock_guard lock(mutex);
+            descriptions.push_back(std::move(description));
+        }
+        changed.notify_all();
+    }
+    void OnLocalCandidate(IceCandidate) override {}
+    void OnStateChanged(PeerState) override {}
+    void OnText(std::string, bool) override {}
+    void OnFrame(std::shared_ptr<const VideoFrame>) override {}
+
+    std::optional<SessionDescription> First(std::chrono::seconds bound = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, bound, [this] { return !descriptions.empty(); }))
+            return std::nullopt;
+        return descriptions.front();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<SessionDescription> descriptions;
+};
+
+// A standard browser's offer, as one sends it before its candidates: Opus and VP8 bundled,
+// header extensions at ids of its own choosing (its transport-wide congestion control at 3,
+// where this engine's own offers put the orientation).
+std::string BrowserOffer(bool orientation) {
+    std::string sdp = "v=0\r\no=- 4611731400430051336 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"
+                      "a=group:BUNDLE 0 1\r\na=extmap-allow-mixed\r\na=msid-semantic: WMS s\r\n";
+    const std::string transport =
+        "c=IN IP4 0.0.0.0\r\na=rtcp:9 IN IP4 0.0.0.0\r\n"
+        "a=ice-ufrag:Gv9k\r\na=ice-pwd:h1X2DlbjhqW1zyJMVvBsBB7q\r\n"
+        "a=ice-options:trickle\r\na=fingerprint:sha-256 "
+        "CF:1B:EF:CE:24:3C:47:5E:D5:70:92:77:E9:AC:44:BD:D1:D1:E9:C6:9A:09:D7:9E:05:D5:"
+        "86:43:FF:3B:DC:6C\r\na=setup:actpass\r\n";
+    sdp +=
+        "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\n" + transport +
+        "a=mid:0\r\n"
+        "a=extmap:1 urn:ietf:params:rtp-hdrext:ssrc-audio-level\r\n"
+        "a=extmap:3 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01\r\n"
+        "a=sendrecv\r\na=msid:s a\r\na=rtcp-mux\r\na=rtcp-rsize\r\n"
+        "a=rtpmap:111 opus/48000/2\r\na=rtcp-fb:111 transport-cc\r\na=fmtp:111 minptime=10;useinbandfec=1\r\n"
+        "a=ssrc:1608116513 cname:c\r\n";
+    sdp += "m=video 9 UDP/TLS/RTP/SAVPF 96\r\n" + transport +
+           "a=mid:1\r\n"
+           "a=extmap:14 urn:ietf:params:rtp-hdrext:toffset\r\n"
+           "a=extmap:3 http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01\r\n";
+    if (orientation)
+        sdp += "a=extmap:13 urn:3gpp:video-orientation\r\n";
+    sdp +=
+        "a=sendrecv\r\na=msid:s v\r\na=rtcp-mux\r\na=rtcp-rsize\r\n"
+        "a=rtpmap:96 VP8/90000\r\na=rtcp-fb:96 nack\r\na=rtcp-fb:96 nack pli\r\na=rtcp-fb:96 transport-cc\r\n"
+        "a=ssrc:3120410543 cname:c\r\n";
+    return sdp;
+}
+
+// The lines of one media section ("audio", "video") of a description.
+std::vector<std::string> SectionLines(const std::string& sdp, const std::string& media) {
+    std::vector<std::string> out;
+    bool inside = false;
+    std::istringstream lines(sdp);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.starts_with("m="))
+            inside = line.starts_with("m=" + media + " ");
+        else if (inside)
+            out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> Extensions(const std::string& sdp, const std::string& media) {
+    std::vector<std::string> out;
+    for (auto& line : SectionLines(sdp, media))
+        if (line.starts_with("a=extmap:"))
+            out.push_back(line);
+    return out;
+}
+
+TEST(GstDescriptions, AnAnswerKeepsTheOffersExtensionIdsAndOursOffersOpusInStereo) {
+    auto engine = GstMediaEngine::Create(LoopbackSettings());
+    struct Case {
+        const char* name;
+        bool orientation;
+        std::vector<std::string> answered;
+    };
+    const std::vector<Case> cases = {
+        {"the orientation at the offer's id", true, {"a=extmap:13 urn:3gpp:video-orientation"}},
+        {"no orientation when the offer has none", false, {}},
+    };
+    for (const auto& c : cases) {
+        auto recorder = std::make_shared<DescriptionRecorder>();
+        auto peer = engine->CreatePeerConnection({MediaConfig{}, {}}, recorder);
+        peer->SetRemoteDescription({SessionDescription::Kind::Offer, BrowserOffer(c.orientation)});
+        auto answer = recorder->First();
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->Type, SessionDescription::Kind::Answer) << c.name;
+        EXPECT_EQ(Extensions(answer->Sdp, "video"), c.answered) << c.name << "\n" << answer->Sdp;
+        EXPECT_EQ(Extensions(answer->Sdp, "audio"), std::vector<std::string>{}) << c.name << "\n"
+                                                                                << answer->Sdp;
+        peer->Close();
+    }
+
+    // Our own offer names its ids, and Opus with its two channels.
+    auto recorder = std::make_shared<DescriptionRecorder>();
+    auto peer = engine->CreatePeerConnection({MediaConfig{}, {}}, recorder);
+    peer->CreateOffer();
+    auto offer = recorder->First();
+    ASSERT_TRUE(offer);
+    auto audio = SectionLines(offer->Sdp, "audio");
+    EXPECT_TRUE(std::find(audio.begin(), audio.end(), "a=rtpmap:111 OPUS/48000/2") != audio.end())
+        << offer->Sdp;
+    EXPECT_EQ(Extensions(offer->Sdp, "video"),
+              std::vector<std::string>{"a=extmap:3 urn:3gpp:video-orientation"});
+    peer->Close();
+}
+
+} // namespace
