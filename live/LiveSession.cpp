@@ -7,6 +7,7 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/PresentingServiceStandIn.h"
+#include "live/stats/VirtualTourStatsController.h"
 #include "live/stream/StreamScene.h"
 #include "live/voice/Voice.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
@@ -47,6 +48,8 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     list->conference = conference;
     WebRTC::BuildVoice(ctx);
     WebRTC::BuildStream(ctx);
+    ctx.CreateObject("VirtualTourStatsController")
+        ->AddComponent<Nuvok::VirtualTour::VirtualTourStatsController>();
 }
 
 } // namespace Corvane::Live

@@ -1,9 +1,10 @@
 #pragma once
 // Puts the live session into the application: the room client's and the
 // conference's settings and the presenting stand-in in the registry (before it
-// starts), the room client with its property reader and the conference with
-// its participant list in the session scene, and the finders through which the
-// session services reach the room client and the conference.
+// starts), the room client with its property reader, the conference with its
+// participant list and the connection statistics in the session scene, and the
+// finders through which the session services reach the room client and the
+// conference.
 namespace Framework {
 class ServiceRegistry;
 }

@@ -15,16 +15,12 @@ public:
     std::string_view TypeName() const override { return "TimespanLabel"; }
 
     // Arguments: 0 hours, 1 minutes, 2 seconds, 3 milliseconds (the span's
-    // components, as a clock shows them). Composite-format placeholders: a
-    // picture of zeros ("{0:00}") pads to its length; other specifications are
-    // read as fmt's.
+    // components, as a clock shows them), in a composite format ("{0:00}"
+    // pads to two digits). A format that cannot be read is logged and the
+    // label keeps its text.
     std::string formatString = "{0:00}:{1:00}:{2:00}";
 
     void Set(std::chrono::milliseconds span);
-
-    // The placeholders of a composite format in fmt's syntax: "{1:000}" becomes
-    // "{1:03}"; everything else is left as it is.
-    static std::string ToFmtSyntax(std::string_view composite);
 
 private:
     Engine::UI::Text* Label() const;

@@ -271,13 +271,17 @@ TEST_F(MovieComponentsTest, ATimespanLabelShowsHoursMinutesAndSeconds) {
         label->Set(c.span);
         EXPECT_EQ(text->text(), c.shown);
     }
-    label->formatString = "{1}'{2:02}.{3:000} {{{0:0}}}";
+    label->formatString = "{1}'{2:00}.{3:000} {{{0:0}}}";
     label->Set(milliseconds(61005));
     EXPECT_EQ(text->text(), "1'01.005 {0}");
-    label->formatString = "{7}";
-    label->Set(milliseconds(1));
-    EXPECT_EQ(text->text(), "1'01.005 {0}");
-    EXPECT_TRUE(logs.Contains("TimespanLabel: bad format"));
+    // Past the arguments, or a picture of another syntax: the text stays.
+    for (const char* bad : {"{7}", "{2:02}"}) {
+        logs.Clear();
+        label->formatString = bad;
+        label->Set(milliseconds(1));
+        EXPECT_EQ(text->text(), "1'01.005 {0}") << bad;
+        EXPECT_TRUE(logs.Contains("TimespanLabel: bad format")) << bad;
+    }
 }
 
 TEST_F(MovieComponentsTest, MovieAudioStreamsThePlayersBufferIntoItsSource) {
