@@ -129,6 +129,12 @@ TEST_F(VlcPlayerTest, AClipPlaysIntoOneTextureWithEventsOnTheMainThread) {
 // The decoder's planes reach the texture as they are, and every picture the
 // output received reaches it, the last one before the end too.
 TEST_F(VlcPlayerTest, EveryPictureOfAVp8ClipReachesThePlanarTexture) {
+#if defined(__SANITIZE_THREAD__)
+    // GStreamer encodes the clip in this process, and ThreadSanitizer cannot see
+    // GLib's locking (the real-media programs stay out of its run for the same
+    // reason); the sanitizer build without it runs this test.
+    GTEST_SKIP() << "GStreamer makes the clip, and ThreadSanitizer cannot see GLib's locking";
+#endif
     constexpr int kFrames = 60;
     auto file = folder.WriteVp8WebM("blue.webm", 64, 32, kFrames, 30, 0x0000ff);
     bool ended = false;
