@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/tasks/Cancellation.h"
 #include "platform/engine/tasks/MainThread.h"
 
 namespace Engine {
@@ -65,5 +66,15 @@ private:
     T* ptr = nullptr;
     std::weak_ptr<ObjectLife> life;
 };
+
+// The binding of a task to a scene object or component (Task.h): the task ends
+// at its first resume after the object was destroyed (or at once when it is
+// gone already). Main thread, and so is the task's resumption.
+template <typename T> OwnerBinding BindToOwner(const Ref<T>& owner) {
+    T* object = owner.Get();
+    return OwnerBinding(object ? std::shared_ptr<const void>(object->Life()) : nullptr, [](const void* life) {
+        return !life || !static_cast<const ObjectLife*>(life)->alive;
+    });
+}
 
 } // namespace Engine

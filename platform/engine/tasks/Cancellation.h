@@ -6,14 +6,18 @@
 // running on into its gone owner.
 //
 // A cancellation is not a failure: FireAndForget and routines end on it
-// quietly.
+// quietly, and RethrowCancelOrLog lets it go on unwinding where a catch block
+// logs failures.
 //
 // Threads: a token may be cancelled and read on any thread; its owner (the
-// routine's component, through the routine's promise) shares it.
+// routine's component, through the routine's promise) shares it. An owner
+// binding is read on the thread where its task resumes.
 #include <atomic>
 #include <coroutine>
+#include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace Engine {
@@ -28,6 +32,39 @@ struct CancelToken {
     void Cancel() { cancelled = true; }
 };
 using CancelTokenPtr = std::shared_ptr<CancelToken>;
+
+// Binds a task to its owner: after `co_await Engine::BindToOwner(owner)` the
+// task checks on every resume, as a routine checks its token, whether its
+// owner is gone, and then ends by an OperationCanceled unwinding its frame
+// instead of running on into the gone owner. Made by BindToOwner for a
+// WeakPtr (WeakPtr.h) or a Ref (Object.h); the owner's liveness is read
+// where the task resumes, so a Ref-bound task resumes on the main thread.
+class OwnerBinding {
+public:
+    // A binding that never reads as gone.
+    OwnerBinding() = default;
+    // isGone(state) answers whether the owner is gone; state is kept alive
+    // with the binding.
+    OwnerBinding(std::shared_ptr<const void> state, bool (*isGone)(const void*))
+        : state(std::move(state)), isGone(isGone) {}
+
+    bool IsCancelled() const { return isGone && isGone(state.get()); }
+
+private:
+    std::shared_ptr<const void> state;
+    bool (*isGone)(const void*) = nullptr;
+};
+
+// In a catch block of work that survives a failure:
+//     } catch (...) {
+//         Engine::RethrowCancelOrLog(std::current_exception());
+//         // a failure only: the work goes on here
+//     }
+// A cancellation (OperationCanceled) is no failure: it is rethrown, so the
+// cancelled work goes on ending instead of running on past the catch. Any
+// other exception is logged (Debug::LogException), after errorLine as an
+// error line when one is given; null does nothing.
+void RethrowCancelOrLog(std::exception_ptr e, std::string_view errorLine = {});
 
 namespace detail {
 
@@ -53,9 +90,10 @@ template <typename A> decltype(auto) GetAwaiter(A&& awaitable) {
 // Wraps every awaiter of a cancellable coroutine: a cancelled one does not
 // suspend again and, whatever it awaited and wherever it resumes, unwinds with
 // OperationCanceled instead of running on into its destroyed owner.
-template <typename Inner> struct CancelCheckedAwaiter {
+// Check is the routine's CancelToken or a task's OwnerBinding.
+template <typename Inner, typename Check = CancelToken> struct CancelCheckedAwaiter {
     Inner inner;
-    const CancelToken* token;
+    const Check* token;
     bool await_ready() { return token->IsCancelled() || inner.await_ready(); }
     template <typename P> auto await_suspend(std::coroutine_handle<P> h) { return inner.await_suspend(h); }
     decltype(auto) await_resume() {

@@ -1,6 +1,6 @@
 #pragma once
-// Task<T>: the coroutine task of asynchronous work, its combinators (WhenAll)
-// and FireAndForget.
+// Task<T>: the coroutine task of asynchronous work, its combinators (WhenAll),
+// FireAndForget, and CoInvoke for lambda coroutines.
 //
 // Task<T> starts eagerly: the body runs on the caller's thread until its first
 // suspension, so state set before the first co_await is visible on return.
@@ -9,21 +9,37 @@
 // when the awaited work finishes on that same context it resumes inline, so a
 // chain of tasks adds no frames of latency.
 //
-// g++ 12 pitfall: a lambda whose captures own memory (strings, shared_ptr,
-// std::function ...) must not be a temporary inside a co_await expression;
-// the compiler destroys such a closure twice. Name it first:
+// A task that may outlive its owner is bound to it, and from there ends
+// quietly at its first resume after the owner is gone (OperationCanceled):
+//     co_await Engine::BindToOwner(weakFactory.GetWeakPtr()); // or a Ref
+// Nobody checks the owner by hand after an await.
+//
+// A lambda coroutine keeps its captures in the closure, not in its frame: a
+// temporary closure is gone at the coroutine's first suspension. Start one
+// through CoInvoke, which keeps the closure in the frame:
+//     FireAndForget(CoInvoke([this, id]() -> Task<void> { ... }));
+//
+// g++ 12 pitfall: it destroys twice an aggregate temporary (a lambda closure
+// with captures that own memory, a brace-initialised awaiter) that lives in a
+// co_await expression, CoInvoke's argument included. Such a closure or
+// awaiter is named, or the task started, in a statement of its own:
 //     auto work = [path] { return ReadAll(path); };
 //     auto bytes = co_await RunOnPool(std::move(work));
-// Lambdas capturing only references, pointers or numbers are safe.
+//     auto sum = CoInvoke([parts]() -> Task<int> { ... });
+//     int total = co_await std::move(sum);
+// Closures capturing only references, pointers or numbers are safe.
 //
 // The rest of the family: Executor.h (executors, RunOnPool), FrameWaits.h
 // (NextFrame, WaitForSeconds, WaitUntil, Delay), Routine.h (component-owned
-// routines), Cancellation.h. Plain tasks are never cancelled.
+// routines), Cancellation.h. A task that is not bound is never cancelled by
+// its owner's going.
 //
 // Threads: a task may be awaited on the main thread or a pool thread; its
 // state is shared by the coroutine and its awaiter.
+#include <concepts>
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -104,9 +120,34 @@ namespace detail {
 
 template <typename T> struct PromiseBase {
     std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    // Never gone until the task binds itself to its owner.
+    OwnerBinding owner;
+
     std::suspend_never initial_suspend() noexcept { return {}; }
     FinalAwaiter<T> final_suspend() noexcept { return {}; }
     void unhandled_exception() { state->SetError(std::current_exception()); }
+
+    // Every await checks the owner, as a routine's checks its token.
+    template <typename A>
+    requires(!std::same_as<std::remove_cvref_t<A>, OwnerBinding>) auto await_transform(A&& awaitable) {
+        using Inner = decltype(GetAwaiter(std::forward<A>(awaitable)));
+        return CancelCheckedAwaiter<Inner, OwnerBinding>{GetAwaiter(std::forward<A>(awaitable)), &owner};
+    }
+    // co_await BindToOwner(owner): does not suspend; ends the task at once
+    // when the owner is already gone.
+    auto await_transform(OwnerBinding binding) {
+        owner = std::move(binding);
+        struct Bound {
+            const OwnerBinding* owner;
+            bool await_ready() const noexcept { return true; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const {
+                if (owner->IsCancelled())
+                    throw OperationCanceled();
+            }
+        };
+        return Bound{&owner};
+    }
 };
 
 template <typename T> struct TaskPromise : PromiseBase<T> {
@@ -224,7 +265,16 @@ template <typename... Ts> Task<void> WhenAll(Task<Ts>... tasks) {
     co_await WhenAll(std::move(all));
 }
 
-// Runs a task to its end without an awaiter; an escaping exception is logged.
+// Calls a lambda coroutine (or any callable returning a Task) with args and
+// keeps the callable, with its captures, and the args alive in a frame of its
+// own until the task it returns has ended. Starts at once, like every task.
+template <typename F, typename... Args>
+requires std::invocable<F&, Args...> std::invoke_result_t<F&, Args...> CoInvoke(F f, Args... args) {
+    co_return co_await std::invoke(f, std::move(args)...);
+}
+
+// Runs a task to its end without an awaiter; an escaping exception is logged,
+// a cancellation (the owner went, the runtime shut down) is not.
 void FireAndForget(Task<void> task);
 template <typename T> void FireAndForget(Task<T> task) {
     FireAndForget([](Task<T> t) -> Task<void> { co_await std::move(t); }(std::move(task)));

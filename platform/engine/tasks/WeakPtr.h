@@ -9,11 +9,13 @@
 //
 // Ref<T> (Object.h) stays the handle of main-thread code to scene objects;
 // WeakPtr is for services and other owners whose work comes back from threads.
+// BindToOwner(weak) binds a task to the handle's owner (Task.h).
 #include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "platform/engine/tasks/Cancellation.h"
 #include "platform/engine/tasks/TaskRunner.h"
 
 namespace Engine {
@@ -62,12 +64,22 @@ public:
 
 private:
     template <typename U> friend class WeakPtr;
+    template <typename U> friend OwnerBinding BindToOwner(const WeakPtr<U>& owner);
     friend class WeakPtrFactory<T>;
     WeakPtr(std::shared_ptr<const detail::WeakFlag> flag, T* ptr) : flag(std::move(flag)), ptr(ptr) {}
 
     std::shared_ptr<const detail::WeakFlag> flag;
     T* ptr = nullptr;
 };
+
+// The binding of a task to the handle's owner: the task ends at its first
+// resume after the owner's destruction began (or at once without an owner).
+// Any thread.
+template <typename T> OwnerBinding BindToOwner(const WeakPtr<T>& owner) {
+    return OwnerBinding(owner.flag, [](const void* flag) {
+        return !flag || !static_cast<const detail::WeakFlag*>(flag)->alive.load(std::memory_order_acquire);
+    });
+}
 
 // Declare as the owner's last member: WeakPtrFactory<Foo> weakFactory{this};
 // Hands out handles on the owner's thread.
