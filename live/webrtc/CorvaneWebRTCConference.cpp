@@ -66,6 +66,17 @@ constexpr bool OpensWithType(std::string_view protocol, std::string_view type) {
 static_assert(OpensWithType(CorvaneWebRTCConference::PROTOCOL_GET_PHOTON_ID,
                             CorvaneWebRTCConference::KEY_GET_PHOTON_ID));
 
+// The next frame; false instead of a cancellation when the frame loop shuts
+// down, which a task bound to its owner could not tell from the owner's going.
+Engine::Task<bool> NextFrameUnlessShuttingDown() {
+    try {
+        co_await Engine::NextFrame();
+        co_return true;
+    } catch (const Engine::OperationCanceled&) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 void WebRTCConferenceSettings::FromJson(const Framework::ProfileReader& reader) {
@@ -181,21 +192,26 @@ Engine::Task<bool> CorvaneWebRTCConference::ConnectAsync() {
     if (mCall)
         mCall->Listen(roomName);
 
-    Engine::Ref<CorvaneWebRTCConference> self = this;
-    const std::uint64_t epoch = connectEpoch;
+    auto waiting = WaitForConnection();
     try {
-        while (true) {
-            co_await Engine::NextFrame();
-            if (!self || epoch != connectEpoch)
-                co_return false;
-            if (isConnected || Engine::Time::time() - connectingStartTime > connectTimeoutDuration)
-                break;
-        }
+        const bool connected = co_await std::move(waiting);
+        co_return connected;
     } catch (const Engine::OperationCanceled&) {
-        // The frame loop is shutting down.
-        if (self && epoch == connectEpoch)
-            isConnecting = false;
+        // The component went away meanwhile; nothing of it is touched here.
         co_return false;
+    }
+}
+
+Engine::Task<bool> CorvaneWebRTCConference::WaitForConnection() {
+    co_await Engine::BindToOwner(Engine::Ref<CorvaneWebRTCConference>(this));
+    while (true) {
+        auto frame = NextFrameUnlessShuttingDown();
+        if (!co_await std::move(frame)) {
+            isConnecting = false;
+            co_return false;
+        }
+        if (isConnected || Engine::Time::time() - connectingStartTime > connectTimeoutDuration)
+            break;
     }
     isConnecting = false;
     co_return IsConnected();
@@ -506,7 +522,6 @@ void CorvaneWebRTCConference::OnDisable() {
 }
 
 void CorvaneWebRTCConference::OnDestroy() {
-    ++connectEpoch;
     isConnecting = false;
     frameSubscription.Disconnect();
     CleanupCall();

@@ -139,6 +139,9 @@ protected:
 
 private:
     void ReadServerConfiguration();
+    // The frames of a connect until it is connected or timed out; bound to this
+    // component, so it ends at its first frame after the component is gone.
+    Engine::Task<bool> WaitForConnection();
     void Setup();
     void OnCallFactoryReady(Call::ICallFactory& factory);
     void CleanupCall();
@@ -178,8 +181,6 @@ private:
     Engine::Connection frameSubscription;
     Engine::Connection callSubscription;
     Engine::Connection customMessageSubscription;
-    // Moves on destroy: a connect under way ends at its next frame.
-    std::uint64_t connectEpoch = 0;
 };
 
 } // namespace Corvane::WebRTC
