@@ -53,8 +53,6 @@ template <typename F> void AuthenticationService::Notify(F&& call) {
     handlers.ForEach([&](IAuthenticationServiceHandler& handler) {
         try {
             call(handler);
-        } catch (const std::exception& e) {
-            Engine::Debug::LogException(e);
         } catch (...) {
             Engine::Debug::LogException(std::current_exception());
         }

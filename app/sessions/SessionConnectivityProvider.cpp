@@ -122,7 +122,7 @@ void SessionConnectivityProvider::Update() {
 }
 
 Engine::Task<void> SessionConnectivityProvider::TryReconnect() {
-    auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(weakFactory.GetWeakPtr());
     if (!sessionService || !sessionService->CurrentSession() || sessionService->IsQuitting() || IsConnected())
         co_return;
     const std::uint64_t epoch = connectionEpoch;
@@ -150,16 +150,14 @@ Engine::Task<void> SessionConnectivityProvider::TryReconnect() {
         } else if (conference && !conference->IsConnected()) {
             co_await conference->ConnectAsync();
         }
-    } catch (const Engine::OperationCanceled&) {
-        throw;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // Ends only this attempt; a later frame tries again.
-        Engine::Debug::LogException(e);
+        Engine::RethrowCancelOrLog(std::current_exception());
         co_return;
     }
 
     // The session may have been given up or left while the attempt ran.
-    if (!life || epoch != connectionEpoch || !wasConnectedInitially)
+    if (epoch != connectionEpoch || !wasConnectedInitially)
         co_return;
     if (!sessionService->CurrentSession() || sessionService->IsQuitting())
         co_return;

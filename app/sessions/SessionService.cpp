@@ -200,14 +200,12 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
             "SessionService ignored entering session {0} during a scene transition.", *session->Id));
         co_return;
     }
-    auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(weakFactory.GetWeakPtr());
     currentSession = session;
     isSpectator = joinAsSpectator;
 
     if (sceneService)
         co_await sceneService->LoadSessionAsync(false);
-    if (!life)
-        co_return;
 
     // Whatever happens while connecting, the fade must open again: a connect
     // that throws counts as a failed one.
@@ -215,46 +213,27 @@ Engine::Task<void> SessionService::EnterSessionAsync(std::shared_ptr<CorvaneSess
     try {
         if (connectivityProvider)
             connected = co_await connectivityProvider->ConnectAsync();
-    } catch (const Engine::OperationCanceled&) {
-        throw;
-    } catch (const std::exception& e) {
-        Engine::Debug::LogException(e);
     } catch (...) {
-        Engine::Debug::LogException(std::current_exception());
+        Engine::RethrowCancelOrLog(std::current_exception());
     }
-    if (!life)
-        co_return;
 
     if (connected) {
         bool skyboxFailed = false;
         try {
             co_await LoadSessionSkyboxAsync();
-        } catch (const Engine::OperationCanceled&) {
-            throw;
-        } catch (const std::exception& e) {
-            Engine::Debug::LogException(e);
-            skyboxFailed = true;
         } catch (...) {
-            Engine::Debug::LogException(std::current_exception());
+            Engine::RethrowCancelOrLog(std::current_exception());
             skyboxFailed = true;
         }
-        if (!life)
-            co_return;
         if (skyboxFailed)
             LoadDefaultLobbySkybox();
         co_await EndTransitionAsync();
-        if (!life)
-            co_return;
         SetMediaVolumeToMaximum();
         co_return;
     }
 
     co_await EndTransitionAsync();
-    if (!life)
-        co_return;
     co_await QuitSessionAsync(Sessions::DisconnectReason::ConnectionLost);
-    if (!life)
-        co_return;
     SetMediaVolumeToMaximum();
 }
 
@@ -264,7 +243,8 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
             "SessionService ignored a quit with reason {0} while another quit runs.", ReasonName(reason)));
         co_return;
     }
-    auto life = weakFactory.GetWeakPtr();
+    const auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(life);
     // Set before the first wait, so the watchdog sees it on the next frame.
     isQuitting = true;
     disconnectReason = reason;
@@ -286,8 +266,6 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
         // guest in a session scene without a session.
         while (transitionProvider && transitionProvider->IsTransitioning()) {
             co_await Engine::NextFrame();
-            if (!life)
-                co_return;
         }
         if (sceneService) {
             if (postSession)
@@ -296,12 +274,12 @@ Engine::Task<void> SessionService::QuitSessionAsync(Sessions::DisconnectReason r
                 co_await sceneService->LoadMySessionsAsync(true);
         }
     } catch (...) {
+        // Unwinding may follow the service's end: only the handle is read.
         if (life)
             isQuitting = false;
         throw;
     }
-    if (life)
-        isQuitting = false;
+    isQuitting = false;
 }
 
 Engine::Task<void> SessionService::RateSessionAsync(Core::Models::SessionRating rating) {
@@ -322,32 +300,22 @@ Engine::Task<void> SessionService::RateSessionAsync(Core::Models::SessionRating 
         rating.SessionId = session->Id;
         rating.SessionInstanceId = session->SessionInstanceId;
         co_await repository->SendSessionRatingAsync(std::move(rating));
-    } catch (const Engine::OperationCanceled&) {
-        throw;
-    } catch (const std::exception& e) {
-        Engine::Debug::LogError("Unexpected error sending session rating.");
-        Engine::Debug::LogException(e);
     } catch (...) {
-        Engine::Debug::LogError("Unexpected error sending session rating.");
-        Engine::Debug::LogException(std::current_exception());
+        Engine::RethrowCancelOrLog(std::current_exception(), "Unexpected error sending session rating.");
     }
 }
 
 Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
-    auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(weakFactory.GetWeakPtr());
     const auto session = currentSession;
     std::shared_ptr<Asset> asset;
     if (assetLibraryService)
         asset = co_await assetLibraryService->GetSessionSkyboxAssetAsync(session);
-    if (!life)
-        co_return;
     if (!asset) {
         LoadDefaultLobbySkybox();
         co_return;
     }
     const SkyboxPicture picture = co_await GetOrUpdateSkyboxAsync(session, asset);
-    if (!life)
-        co_return;
     // A picture that does not decode shows the lobby sky too: leaving the sky as
     // it was could keep another session's custom sky on screen.
     if (picture == SkyboxPicture::None || picture == SkyboxPicture::Undecodable) {
@@ -359,11 +327,11 @@ Engine::Task<void> SessionService::LoadSessionSkyboxAsync() {
 }
 
 Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_t> bytes) {
-    auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(weakFactory.GetWeakPtr());
     EnsureCustomSkyboxTexture();
     // The picture keeps its file's row order, the fastest to decode; the texture takes it as it comes.
     auto image = co_await Engine::ImageConversion::DecodeAsync(bytes, Engine::RowOrder::TopDown);
-    if (!life || !image)
+    if (!image)
         co_return false;
     if (!Engine::ImageConversion::LoadImage(*customSkyboxTexture, std::move(*image)))
         co_return false;
@@ -374,7 +342,7 @@ Engine::Task<bool> SessionService::DecodeSkyboxAsync(std::span<const std::uint8_
 Engine::Task<SessionService::SkyboxPicture>
 SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
                                        std::shared_ptr<Asset> asset) {
-    auto life = weakFactory.GetWeakPtr();
+    co_await Engine::BindToOwner(weakFactory.GetWeakPtr());
     const std::optional<std::string> folder = session && session->Tour && session->Tour->CustomerAccount
                                                   ? session->Tour->CustomerAccount->Id
                                                   : std::nullopt;
@@ -390,14 +358,10 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
         std::shared_ptr<Files::LocalFile> file;
         if (fileService->TryGetFile(*folder, *name, file)) {
             auto cached = co_await fileService->ReadFileAsync(*folder, *name);
-            if (!life)
-                co_return SkyboxPicture::None;
             // A cached picture is used unchanged, never compared with the server's;
             // one that cannot be shown is replaced by a fresh download.
             if (cached && !cached->empty()) {
                 const bool shown = co_await DecodeSkyboxAsync(*cached);
-                if (!life)
-                    co_return SkyboxPicture::None;
                 if (shown)
                     co_return SkyboxPicture::Shown;
             }
@@ -408,11 +372,9 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     }
 
     auto bytes = co_await repository->DownloadFileAsync(asset->Url.value_or(std::string()));
-    if (!life || !bytes || bytes->empty())
+    if (!bytes || bytes->empty())
         co_return SkyboxPicture::None;
     const bool shown = co_await DecodeSkyboxAsync(*bytes);
-    if (!life)
-        co_return SkyboxPicture::None;
     if (!shown) {
         Engine::Debug::LogWarning(fmt::format("The skybox {0} could not be decoded.",
                                               Engine::EscapeForLog(name.value_or("without a name"))));
@@ -420,8 +382,6 @@ SessionService::GetOrUpdateSkyboxAsync(std::shared_ptr<CorvaneSession> session,
     }
     if (cacheable && fileService) {
         co_await fileService->SaveFileAsync(*folder, *name, std::move(*bytes));
-        if (!life)
-            co_return SkyboxPicture::None;
     }
     co_return SkyboxPicture::Shown;
 }

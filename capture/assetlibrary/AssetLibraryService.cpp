@@ -39,14 +39,6 @@ struct ResumeOnPool {
     void await_resume() const noexcept {}
 };
 
-// Back onto the thread that started the work; without an executor it carries on where it is.
-struct ResumeOnExecutor {
-    Engine::ExecutorPtr executor;
-    bool await_ready() const noexcept { return !executor || Engine::Executor::IsCurrent(executor.get()); }
-    void await_suspend(std::coroutine_handle<> handle) const { Engine::detail::ResumeOn(executor, handle); }
-    void await_resume() const noexcept {}
-};
-
 // A version 4 GUID in its 36-character lowercase form.
 std::string NewGuid() {
     unsigned char bytes[16];
@@ -255,9 +247,8 @@ AssetLibraryService::GetSessionAssetsAsync(std::string sessionId) {
         // A failed listing reads as none; the repository has logged why.
         assets.reset();
     }
-    // Named first: g++ 12 destroys a temporary awaiter of a co_await twice.
-    ResumeOnExecutor back{std::move(home)};
-    co_await back;
+    // Back onto the thread that started the work; without an executor it carries on where it is.
+    co_await Engine::SwitchTo(std::move(home));
     if (!self)
         co_return std::nullopt;
     if (assets) {

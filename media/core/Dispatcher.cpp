@@ -51,18 +51,17 @@ void Dispatcher::Post(Action action) {
 }
 
 Engine::Task<bool> Dispatcher::PostTask(Action action) {
-    auto state = std::make_shared<Engine::detail::TaskState<bool>>();
-    Post([state, action = std::move(action)] {
+    Engine::TaskCompletionSource<bool> completion;
+    Post([completion, action = std::move(action)]() mutable {
         try {
             if (action)
                 action();
-            state->value.emplace(true);
+            completion.SetResult(true);
         } catch (...) {
-            state->SetError(std::current_exception());
+            completion.SetException(std::current_exception());
         }
-        state->Complete();
     });
-    return Engine::Task<bool>(state);
+    return completion.GetTask();
 }
 
 void Dispatcher::PostAfterDelay(double seconds, Action action) {

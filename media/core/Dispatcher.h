@@ -31,6 +31,7 @@
 #include "platform/engine/tasks/MainThread.h"
 #include "platform/engine/tasks/Routine.h"
 #include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/TaskCompletionSource.h"
 
 namespace Nuvok::VirtualTour {
 
@@ -72,16 +73,15 @@ public:
     requires(!std::is_void_v<std::invoke_result_t<F&>>) static Engine::Task<
         std::invoke_result_t<F&>> PostTask(F function) {
         using R = std::invoke_result_t<F&>;
-        auto state = std::make_shared<Engine::detail::TaskState<R>>();
-        Post([state, function = std::move(function)]() mutable {
+        Engine::TaskCompletionSource<R> completion;
+        Post([completion, function = std::move(function)]() mutable {
             try {
-                state->value.emplace(function());
+                completion.SetResult(function());
             } catch (...) {
-                state->SetError(std::current_exception());
+                completion.SetException(std::current_exception());
             }
-            state->Complete();
         });
-        return Engine::Task<R>(state);
+        return completion.GetTask();
     }
     static void PostAfterDelay(double seconds, Action action);
     // Actions waiting for the next frame; safe from any thread.

@@ -103,7 +103,6 @@ ConferenceCall::ConferenceCall(NetworkConfig config, std::shared_ptr<INetwork> n
       reports(std::make_shared<Engine::Mailbox<Report>>()), mainThread(Engine::MainThreadRunner()) {}
 
 ConferenceCall::~ConferenceCall() {
-    *alive = false;
     Dispose();
 }
 
@@ -123,21 +122,17 @@ void ConferenceCall::Listen(const std::string& address) {
 }
 
 bool ConferenceCall::Raise(CallEventArgs args) {
-    std::weak_ptr<bool> token = alive;
+    const auto self = weakFactory.GetWeakPtr();
     CallEvent.Invoke(args);
-    auto still = token.lock();
-    return still && *still && !disposed;
+    return self && !disposed;
 }
 
 void ConferenceCall::Update() {
     CheckThread();
     if (disposed)
         return;
-    std::weak_ptr<bool> token = alive;
-    auto gone = [&token, this] {
-        auto still = token.lock();
-        return !still || !*still || disposed;
-    };
+    const auto self = weakFactory.GetWeakPtr();
+    auto gone = [&self, this] { return !self || disposed; };
 
     auto early = std::move(pending);
     pending.clear();

@@ -23,6 +23,7 @@
 #include "platform/call/NetworkConfig.h"
 #include "platform/engine/tasks/Mailbox.h"
 #include "platform/engine/tasks/TaskRunner.h"
+#include "platform/engine/tasks/WeakPtr.h"
 
 namespace Call {
 
@@ -89,7 +90,9 @@ private:
     bool localFrameEvents = true;
     bool muted = false;
     bool disposed = false;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // Last: a handler of an event may destroy the call, which the code raising
+    // it then reads from its handle.
+    Engine::WeakPtrFactory<ConferenceCall> weakFactory{this};
 };
 
 } // namespace Call

@@ -3,20 +3,20 @@
 //
 // A profile is a plain struct whose member defaults are the shipped values.
 // The settings file (JSON) may override them: it is one object keyed by a
-// profile's name ("SessionServiceProfile") or its service's name
-// ("SessionService"), each value an object of the profile's members:
+// profile's name ("WeatherServiceProfile") or its service's name
+// ("WeatherService"), each value an object of the profile's members:
 //
-//   { "SessionServiceProfile": { "maxUsersInRoom": 20 } }
+//   { "WeatherServiceProfile": { "refreshSeconds": 20 } }
 //
 // A profile takes overrides through a from-JSON hook that names the members it
 // knows; members it does not name are ignored, and a member of the wrong type
 // is logged and keeps its default:
 //
-//   struct SessionServiceProfile {
-//       static constexpr std::string_view ProfileName = "SessionServiceProfile";
-//       int maxUsersInRoom = 30;
+//   struct WeatherServiceProfile {
+//       static constexpr std::string_view ProfileName = "WeatherServiceProfile";
+//       int refreshSeconds = 30;
 //       void FromJson(const Framework::ProfileReader& reader) {
-//           reader.Read("maxUsersInRoom", maxUsersInRoom);
+//           reader.Read("refreshSeconds", refreshSeconds);
 //       }
 //   };
 // Threads: plain values, copied by whoever reads them; the registry owns the loaded ones.
@@ -60,7 +60,7 @@ concept NamedProfile = requires {
 // alone when the member has the wrong type or is out of range.
 class ProfileReader {
 public:
-    // context names the object in log lines ("SessionServiceProfile").
+    // context names the object in log lines ("WeatherServiceProfile").
     ProfileReader(const nlohmann::json& object, std::string context)
         : object(object), context(std::move(context)) {}
 

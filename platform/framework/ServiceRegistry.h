@@ -10,7 +10,7 @@
 // nothing is freed before every Destroy has run, so a service may still talk
 // to the others from its Destroy.
 //
-// Services find each other by interface: GetService<ISessionService>() is the
+// Services find each other by interface: GetService<IWeatherService>() is the
 // first active registered service that implements it. Lookups work whether or
 // not the application is playing; the services themselves test
 // IsApplicationPlaying() before they look anything up, as their callers
@@ -32,7 +32,7 @@
 namespace Framework {
 
 namespace detail {
-// A type's name without its namespaces ("ISessionService"), for log lines.
+// A type's name without its namespaces ("IWeatherService"), for log lines.
 std::string TypeDisplayName(const std::type_info& type);
 void LogMissing(const std::type_info& type, std::string_view kind);
 } // namespace detail

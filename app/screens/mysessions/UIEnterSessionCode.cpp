@@ -208,8 +208,7 @@ void UIEnterSessionCode::PlayClickSFX() const {
         screen->PlayClickSFX();
 }
 
-void UIEnterSessionCode::ResetAfterFailure(std::exception_ptr error) {
-    Engine::Debug::LogException(error);
+void UIEnterSessionCode::ResetAfterFailure() {
     if (auto* status = joinStatusText.Get())
         status->SetText("");
     ResetCanvasState();
@@ -239,13 +238,12 @@ Engine::Task<void> UIEnterSessionCode::AddAsync() {
         co_return;
     }
 
-    Engine::Ref<UIEnterSessionCode> self = this;
+    co_await Engine::BindToOwner(Engine::Ref(this));
     currentState = State::ADDING;
-    std::exception_ptr failure;
     try {
         auto lookup = AddVisitorAssignmentAsync();
         SessionPtr session = co_await std::move(lookup);
-        if (session && self) {
+        if (session) {
             if (auto* screen = UIMySessions::Instance()) {
                 screen->HideAddSessionMenu();
                 auto reload = screen->InitializeAsync(true);
@@ -253,12 +251,8 @@ Engine::Task<void> UIEnterSessionCode::AddAsync() {
             }
         }
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        ResetAfterFailure(failure);
+        Engine::RethrowCancelOrLog(std::current_exception());
+        ResetAfterFailure();
         co_return;
     }
     currentState = State::NONE;
@@ -274,13 +268,12 @@ Engine::Task<void> UIEnterSessionCode::JoinAsync() {
         co_return;
     }
 
-    Engine::Ref<UIEnterSessionCode> self = this;
+    co_await Engine::BindToOwner(Engine::Ref(this));
     currentState = State::JOINING;
-    std::exception_ptr failure;
     try {
         auto lookup = AddVisitorAssignmentAsync();
         SessionPtr session = co_await std::move(lookup);
-        if (session && self) {
+        if (session) {
             if (auto* screen = UIMySessions::Instance()) {
                 Engine::Ref<UIMySessions> screenRef = screen;
                 auto reload = screen->InitializeAsync(true);
@@ -293,27 +286,21 @@ Engine::Task<void> UIEnterSessionCode::JoinAsync() {
             }
         }
     } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        ResetAfterFailure(failure);
+        Engine::RethrowCancelOrLog(std::current_exception());
+        ResetAfterFailure();
         co_return;
     }
     currentState = State::NONE;
 }
 
 Engine::Task<UIEnterSessionCode::SessionPtr> UIEnterSessionCode::AddVisitorAssignmentAsync() {
-    Engine::Ref<UIEnterSessionCode> self = this;
+    co_await Engine::BindToOwner(Engine::Ref(this));
     SetIsLoading(true);
-    LoadingScope loading{self};
+    LoadingScope loading{this};
 
     auto repository = _repository;
     auto lookup = repository->GetSessionByCode(TrimmedCode(), true);
     SessionPtr session = co_await std::move(lookup);
-    if (!self)
-        co_return nullptr;
 
     switch (currentState) {
     case State::JOINING: {
@@ -323,8 +310,6 @@ Engine::Task<UIEnterSessionCode::SessionPtr> UIEnterSessionCode::AddVisitorAssig
         }
         auto tourRead = repository->GetTourById(session->TourId.value_or(""));
         auto tour = co_await std::move(tourRead);
-        if (!self)
-            co_return nullptr;
         session->Tour = std::move(tour);
         ShowJoiningStatus();
         auto* cache = Nuvok::VirtualTour::LoadedTourData::Instance();
@@ -335,8 +320,6 @@ Engine::Task<UIEnterSessionCode::SessionPtr> UIEnterSessionCode::AddVisitorAssig
                 throw std::logic_error("UIEnterSessionCode | No tour browser controller is set.");
             auto reserve = controller->ReserveTourSession(session);
             co_await std::move(reserve);
-            if (!self)
-                co_return nullptr;
             lastAddedSession = session;
         }
         co_return session;
@@ -359,8 +342,6 @@ Engine::Task<UIEnterSessionCode::SessionPtr> UIEnterSessionCode::AddVisitorAssig
             throw std::logic_error("UIEnterSessionCode | No tour browser controller is set.");
         auto reserve = controller->ReserveTourSession(session);
         co_await std::move(reserve);
-        if (!self)
-            co_return nullptr;
         lastAddedSession = session;
         co_return session;
     }

@@ -123,8 +123,8 @@ private:
     std::string TrimmedCode() const;
     void ShowStatus(std::string_view key, Engine::Color color);
     void PlayClickSFX() const;
-    // What a failed lookup or reservation leaves: the error logged, the panel at rest.
-    void ResetAfterFailure(std::exception_ptr error);
+    // What a failed lookup or reservation leaves, once the error is logged: the panel at rest.
+    void ResetAfterFailure();
 
     std::shared_ptr<Core::Data::IVirtualTourRepository> _repository;
     SessionPtr lastAddedSession;

@@ -103,7 +103,7 @@ Engine::Task<void> UIExperienceRating::SendRatingAsync(Core::Models::SessionRati
     if (ratingSent)
         co_return;
     ratingSent = true;
-    Engine::Ref<UIExperienceRating> self = this;
+    co_await Engine::BindToOwner(Engine::Ref(this));
 
     if (clickSFX)
         Engine::AudioSource::PlayClipAtPoint(clickSFX, transform()->position());
@@ -115,18 +115,13 @@ Engine::Task<void> UIExperienceRating::SendRatingAsync(Core::Models::SessionRati
         try {
             auto send = sessionService->RateSessionAsync(std::move(rating));
             co_await std::move(send);
-        } catch (const Engine::OperationCanceled&) {
-            throw;
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             // The guest is thanked all the same; the failure only reaches the log.
-            Engine::Debug::LogException(e);
+            Engine::RethrowCancelOrLog(std::current_exception());
         }
     } else {
         Engine::Debug::LogError("UIExperienceRating requires the ISessionService to be active.");
     }
-    if (!self)
-        co_return;
-
     SetActive(loadingIndicator, false);
     SetActive(thankYouContent, true);
 

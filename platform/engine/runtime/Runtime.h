@@ -13,8 +13,8 @@
 // (Runner(), TaskRunner.h), which the runtime closes at shutdown. While the
 // real-clock loop waits for its next frame it waits on that runner, so work
 // arriving between frames runs at once (on the main thread, in order), not a
-// frame later; a Wake() (the media dispatcher's hand-over) starts the next
-// frame at once.
+// frame later; a Wake() (another queue drained in a frame has work) starts
+// the next frame at once.
 //
 // Threads: the Runtime is created, stepped and destroyed on the main thread,
 // which owns it (IsMainThread() in MainThread.h answers for it); everything

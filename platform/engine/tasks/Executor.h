@@ -44,6 +44,19 @@ namespace detail {
 void ResumeOn(const ExecutorPtr& ex, std::coroutine_handle<> h);
 } // namespace detail
 
+// Moves the awaiting coroutine onto executor: at once when it already runs
+// there (or executor is null), else posted to it; a closed executor drops the
+// resumption, and the coroutine's frame with it.
+inline auto SwitchTo(ExecutorPtr executor) {
+    struct Awaiter {
+        ExecutorPtr executor;
+        bool await_ready() const noexcept { return !executor || Executor::IsCurrent(executor.get()); }
+        void await_suspend(std::coroutine_handle<> h) const { detail::ResumeOn(executor, h); }
+        void await_resume() const noexcept {}
+    };
+    return Awaiter{std::move(executor)};
+}
+
 // The current runtime's pool; throws std::logic_error without a runtime.
 Executor& PoolExecutor();
 

@@ -83,6 +83,11 @@ public:
             ResumeOn(ex, cont);
     }
     void SetError(std::exception_ptr e) { error = std::move(e); }
+    // For a task completed by hand: true for the first caller only.
+    bool Claim() {
+        std::lock_guard lock(mutex);
+        return !std::exchange(claimed, true);
+    }
     std::exception_ptr Error() const {
         std::lock_guard lock(mutex);
         return error;
@@ -91,6 +96,7 @@ public:
 protected:
     mutable std::mutex mutex;
     bool done = false;
+    bool claimed = false;
     std::exception_ptr error;
     std::coroutine_handle<> continuation;
     ExecutorPtr continuationExecutor;
@@ -115,6 +121,7 @@ template <typename T> struct FinalAwaiter {
 } // namespace detail
 
 template <typename T = void> class Task;
+template <typename T> class TaskCompletionSource;
 
 namespace detail {
 
@@ -163,10 +170,8 @@ template <> struct TaskPromise<void> : PromiseBase<void> {
 template <typename T> class [[nodiscard]] Task {
 public:
     using promise_type = detail::TaskPromise<T>;
-    using State = detail::TaskState<T>;
 
     Task() = default;
-    explicit Task(std::shared_ptr<State> state) : state(std::move(state)) {}
     Task(Task&&) noexcept = default;
     Task& operator=(Task&&) noexcept = default;
     Task(const Task&) = delete;
@@ -199,6 +204,11 @@ public:
     }
 
 private:
+    friend struct detail::TaskPromise<T>;
+    friend class TaskCompletionSource<T>;
+    using State = detail::TaskState<T>;
+    explicit Task(std::shared_ptr<State> state) : state(std::move(state)) {}
+
     struct Awaiter {
         std::shared_ptr<State> state;
         CancelTokenPtr token;

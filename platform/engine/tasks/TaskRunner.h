@@ -34,7 +34,7 @@ public:
     bool Post(std::function<void()> work) override;
     // Any thread. Makes a WaitForWork in progress (or the next one) return
     // true without queued work: another queue drained on the owner's thread
-    // (the media dispatcher's) has work for it.
+    // (a component's, in its Update) has work for it.
     void Wake();
     bool IsClosed() const;
     bool RunsTasksOnCurrentThread() const { return std::this_thread::get_id() == owner; }

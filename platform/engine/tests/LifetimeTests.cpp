@@ -18,6 +18,7 @@
 #include "platform/engine/tasks/FrameWaits.h"
 #include "platform/engine/tasks/Routine.h"
 #include "platform/engine/tasks/Task.h"
+#include "platform/engine/tasks/TaskCompletionSource.h"
 #include "platform/engine/tasks/WeakPtr.h"
 #include "testing/FrameDriver.h"
 
@@ -105,22 +106,20 @@ TEST(Routines, EveryAwaitChecksTheToken) {
         Routine AwaitTask(Task<int>& task) { after += co_await task; }
     };
     Testing::FrameDriver driver;
-    auto state = std::make_shared<detail::TaskState<int>>();
-    Task<int> task(state);
+    TaskCompletionSource<int> completion;
+    Task<int> task = completion.GetTask();
     auto* waiter = GameObject::Create("waiter")->AddComponent<Waiter>();
     waiter->StartRoutine(waiter->AwaitTask(task));
     waiter->SetEnabled(false);
-    state->value.emplace(5);
-    state->Complete();
+    completion.SetResult(5);
     EXPECT_EQ(waiter->after, 0) << "a cancelled routine does not run on";
 
     // Started under a live token it runs on.
     waiter->SetEnabled(true);
-    auto second = std::make_shared<detail::TaskState<int>>();
-    Task<int> task2(second);
+    TaskCompletionSource<int> second;
+    Task<int> task2 = second.GetTask();
     waiter->StartRoutine(waiter->AwaitTask(task2));
-    second->value.emplace(7);
-    second->Complete();
+    second.SetResult(7);
     EXPECT_EQ(waiter->after, 7);
 }
 

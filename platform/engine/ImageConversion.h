@@ -1,4 +1,0 @@
-#pragma once
-// Moved: include "platform/engine/images/ImageConversion.h". This forwarder stays only while branches take
-// the move.
-#include "platform/engine/images/ImageConversion.h"
