@@ -26,7 +26,7 @@ namespace Nuvok::VirtualTour {
 template <typename T> class AutoSingletonComponent : public Engine::ComponentT<T, ComponentBase> {
 public:
     static T* Instance() {
-        ENGINE_CHECK_MAIN_THREAD(Engine::detail::TypeNameOf<T>());
+        ENGINE_CHECK_MAIN_THREAD_OF(T);
         if (!Engine::Runtime::Current())
             return static_cast<T*>(WeakInstance().Get());
         if (!Engine::IsMainThread())

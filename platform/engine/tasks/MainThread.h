@@ -26,8 +26,12 @@ template <typename T> constexpr std::string_view TypeNameOf() {
 
 } // namespace Engine
 
+// ENGINE_CHECK_MAIN_THREAD_OF(T) names a template's type for the message.
 #ifndef NDEBUG
 #define ENGINE_CHECK_MAIN_THREAD(what) ::Engine::detail::CheckMainThread(what)
+#define ENGINE_CHECK_MAIN_THREAD_OF(...)                                                                     \
+    ::Engine::detail::CheckMainThread(::Engine::detail::TypeNameOf<__VA_ARGS__>())
 #else
 #define ENGINE_CHECK_MAIN_THREAD(what) ((void)0)
+#define ENGINE_CHECK_MAIN_THREAD_OF(...) ((void)0)
 #endif
