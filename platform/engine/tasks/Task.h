@@ -19,10 +19,11 @@
 // through CoInvoke, which keeps the closure in the frame:
 //     FireAndForget(CoInvoke([this, id]() -> Task<void> { ... }));
 //
-// g++ 12 pitfall: it destroys twice an aggregate temporary (a lambda closure
-// with captures that own memory, a brace-initialised awaiter) that lives in a
-// co_await expression, CoInvoke's argument included. Such a closure or
-// awaiter is named, or the task started, in a statement of its own:
+// g++ 12 pitfall: it destroys twice a temporary that a co_await expression
+// itself aggregate-initialises: a lambda closure whose captures own memory
+// (CoInvoke's argument too), or an awaiter written as Awaiter{...}; a
+// function's result is safe. Such a closure or awaiter is named, or the task
+// started, in a statement of its own:
 //     auto work = [path] { return ReadAll(path); };
 //     auto bytes = co_await RunOnPool(std::move(work));
 //     auto sum = CoInvoke([parts]() -> Task<int> { ... });
