@@ -70,7 +70,15 @@ private:
 
 struct FakeRoomProperties final : Corvane::Photon::IPhotonRoomProperties {
     Corvane::Sessions::SessionState tourState = Corvane::Sessions::SessionState::UNDEFINED;
+    // The playback writes, in order: "command:Play", "time:5000".
+    std::vector<std::string> writes;
     Corvane::Sessions::SessionState RoomTourState() const override { return tourState; }
+    void SetVideoPlaybackCommand(const std::string& command) override {
+        writes.push_back("command:" + command);
+    }
+    void SetSyncedPlaybackTime(float milliseconds) override {
+        writes.push_back("time:" + std::to_string(static_cast<long long>(milliseconds)));
+    }
 };
 
 class FakeRoomClient final : public Corvane::Photon::IPhotonService {

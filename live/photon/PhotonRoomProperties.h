@@ -81,8 +81,8 @@ public:
     void SetCurrentRoomProperty(std::string_view key, Room::RoomValue value, bool webForward);
     void ShowSessionAsset(const std::string& assetId);
     void ShowSessionAssetLocal(const std::string& assetId);
-    void SetVideoPlaybackCommand(const std::string& command);
-    void SetSyncedPlaybackTime(float milliseconds);
+    void SetVideoPlaybackCommand(const std::string& command) override;
+    void SetSyncedPlaybackTime(float milliseconds) override;
     void setShareCamFeedID(const std::string& peerId);
     void ClearVideoMasterUserId();
 

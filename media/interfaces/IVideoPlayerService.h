@@ -7,14 +7,14 @@
 
 #include "media/interfaces/ISyncedPlayback.h"
 #include "media/interfaces/IVideoPlayerServiceHandler.h"
+#include "media/interfaces/IVideoPlayerServiceProvider.h"
 #include "platform/engine/math/Math.h"
 
 namespace Corvane::VideoPlayer {
 
 // The data provider that drives a player (without the local-only flag).
-class IVideoPlayerProvider {
+class IVideoPlayerProvider : public IVideoPlayerServiceProvider {
 public:
-    virtual ~IVideoPlayerProvider() = default;
     virtual bool IsPlaying() const = 0;
     virtual bool IsPaused() const = 0;
     virtual bool IsVideoLoaded() const = 0;
