@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/ui/widgets/BoxCollider.h"
-#include "app/ui/widgets/MeshFilter.h"
 #include "app/ui/widgets/Tesselator.h"
 #include "app/ui/widgets/WindowBox.h"
+#include "platform/engine/render/MeshFilter.h"
 #include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
@@ -22,7 +22,7 @@ class TesselatorTest : public ::testing::Test {
 protected:
     GameObject* MakePanel() {
         auto* panel = GameObject::Create("panel");
-        panel->AddComponent<MeshFilter>();
+        panel->AddComponent<Engine::MeshFilter>();
         return panel;
     }
     static void ExpectColor(Color actual, Color expected) {
@@ -58,7 +58,7 @@ TEST_F(TesselatorTest, VerticesPastTheCapAreDroppedWithTheirIndices) {
     EXPECT_EQ(tes.vertexCount, Tesselator::MAX_VERTEX);
     EXPECT_EQ(tes.indexCount, Tesselator::MAX_VERTEX);
     tes.apply();
-    const auto& mesh = *panel->GetComponent<MeshFilter>()->sharedMesh();
+    const auto& mesh = *panel->GetComponent<Engine::MeshFilter>()->sharedMesh();
     EXPECT_EQ(mesh.vertices().size(), 768u);
     EXPECT_EQ(mesh.vertices().back(), Vector3(767, 0, 0));
     ASSERT_EQ(mesh.triangles().size(), 768u);
@@ -139,13 +139,13 @@ TEST_F(TesselatorTest, StripModeMakesATriangleOfEachConsecutiveTriple) {
     for (int i = 0; i < 5; ++i)
         tes.vertex0(static_cast<float>(i), 0, 0);
     tes.apply();
-    EXPECT_EQ(panel->GetComponent<MeshFilter>()->sharedMesh()->triangles(),
+    EXPECT_EQ(panel->GetComponent<Engine::MeshFilter>()->sharedMesh()->triangles(),
               (std::vector<int>{0, 1, 2, 1, 2, 3, 2, 3, 4}));
     tes.resetStrip();
     tes.vertex0(0, 0, 0);
     tes.vertex0(1, 0, 0);
     tes.apply();
-    EXPECT_TRUE(panel->GetComponent<MeshFilter>()->sharedMesh()->triangles().empty());
+    EXPECT_TRUE(panel->GetComponent<Engine::MeshFilter>()->sharedMesh()->triangles().empty());
 }
 
 TEST_F(TesselatorTest, ApplyWritesTheMeshAndFitsTheColliderWithDebugLines) {
@@ -158,7 +158,7 @@ TEST_F(TesselatorTest, ApplyWritesTheMeshAndFitsTheColliderWithDebugLines) {
     Testing::LogCapture logs;
     tes.apply();
 
-    const auto& mesh = *panel->GetComponent<MeshFilter>()->sharedMesh();
+    const auto& mesh = *panel->GetComponent<Engine::MeshFilter>()->sharedMesh();
     EXPECT_EQ(mesh.vertices(),
               (std::vector<Vector3>{{1.01f, -1, 0}, {1.01f, 1, 0}, {3.01f, 1, 0}, {3.01f, -1, 0}}));
     EXPECT_EQ(mesh.uv(), (std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
@@ -192,7 +192,7 @@ TEST_F(TesselatorTest, WindowBoxRedrawsALightPanelEachFrame) {
     auto* panel = MakePanel();
     panel->AddComponent<WindowBox>();
     driver.Step();
-    const auto& mesh = *panel->GetComponent<MeshFilter>()->sharedMesh();
+    const auto& mesh = *panel->GetComponent<Engine::MeshFilter>()->sharedMesh();
     ASSERT_EQ(mesh.vertices().size(), 8u);
     EXPECT_EQ(mesh.triangles().size(), 18u);
     EXPECT_EQ(mesh.vertices().front(), Vector3(-210, -136, 0));

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/avatars/DemoAvatars.h"
 #include "tools/common/tourdb/FilterEval.h"
 #include "tools/common/tourdb/RestShapes.h"
 #include "tools/localdb/Database.h"
@@ -296,6 +298,8 @@ struct Server::Impl {
     bool stopped = false;
     int port = 0;
     std::string origin;
+    // The avatar models and their thumbnails by file name, made once at start.
+    std::map<std::string, std::pair<std::string, std::string>> avatarFiles;
 
     Impl(Database& database, ServerOptions options) : database(database), options(std::move(options)) {
         // A client that hangs up before its answer is written must not end the process.
@@ -327,6 +331,10 @@ struct Server::Impl {
             server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
                 this->options.log(fmt::format("{} {} {}", req.method, req.path, res.status));
             });
+        }
+        for (const auto& avatar : Tools::DemoAvatars()) {
+            avatarFiles[avatar.name + ".glb"] = {Tools::MakeAvatarGlb(avatar.options), "model/gltf-binary"};
+            avatarFiles[avatar.name + ".png"] = {Tools::MakeAvatarThumbnailPng(avatar.options), "image/png"};
         }
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
         server.Get(".*", handler);
@@ -420,6 +428,14 @@ struct Server::Impl {
         const std::string& method = req.method;
         if (s.size() == 3 && s[0] == "files" && (method == "GET" || method == "HEAD"))
             return ServeFile(s[1], s[2], res);
+        if (s.size() == 2 && s[0] == "avatars" && (method == "GET" || method == "HEAD")) {
+            auto file = avatarFiles.find(s[1]);
+            if (file == avatarFiles.end())
+                throw RequestError(404, "Avatar not found");
+            res.status = 200;
+            res.set_content(file->second.first, file->second.second);
+            return;
+        }
         // The public join page the application's connectivity check fetches.
         if (s.size() == 1 && s[0] == "join" && (method == "GET" || method == "HEAD")) {
             res.status = 200;

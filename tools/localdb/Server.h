@@ -13,6 +13,7 @@
 //   POST   /v1/applications/{app}/session             sign-in
 //   POST   /v1/applications/{app}/assets/file/upload  multipart part "files"; image/upload takes "images"
 //   GET    /files/{id}/{name}                         an uploaded file (no headers needed)
+//   GET    /avatars/{name}.glb, /avatars/{name}.png   the demo avatar models and their thumbnails
 //
 // Every /v1/ request must carry the configured X-Knack-Application-Id and
 // X-Knack-REST-API-KEY (else 401). Failures answer {"errors":[{"message":...}]}.

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/ui/widgets/BoxCollider.h"
-#include "app/ui/widgets/MeshFilter.h"
 #include "platform/engine/base/Debug.h"
+#include "platform/engine/render/MeshFilter.h"
 #include "platform/engine/scene/GameObject.h"
 
 namespace Nuvok::VirtualTour {
@@ -28,7 +28,7 @@ std::string Text(Engine::Color c) {
 } // namespace
 
 Tesselator::Tesselator(Engine::GameObject* target) : gameObject(target) {
-    auto* filter = target ? target->GetComponent<MeshFilter>() : nullptr;
+    auto* filter = target ? target->GetComponent<Engine::MeshFilter>() : nullptr;
     if (!filter) {
         Engine::Debug::LogError(
             fmt::format("ERROR! {} is missing mesh filter", target ? target->name() : "null"));

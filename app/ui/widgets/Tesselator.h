@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/widgets/Mesh.h"
 #include "platform/engine/math/Math.h"
+#include "platform/engine/render/Mesh.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
 
@@ -29,7 +29,7 @@ public:
     float collisionExpand = 0.0f;
     static constexpr int MAX_VERTEX = 768;
     Engine::Ref<Engine::GameObject> gameObject;
-    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Engine::Mesh> mesh;
     int vertexCount = 0;
     std::vector<Engine::Vector3> vertices;
     std::vector<Engine::Color> colors;

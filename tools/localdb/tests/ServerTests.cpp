@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LocalDbFixture.h"
+#include "tools/common/avatars/DemoAvatars.h"
 #include "tools/localdb/DateTimeField.h"
 #include "tools/localdb/Secrets.h"
 
@@ -390,6 +391,27 @@ TEST_F(LocalDbTest, JoinPageAnswersWithoutDatabaseHeaders) {
     EXPECT_EQ(Fetch(Origin() + "/join").status, 200);
     EXPECT_EQ(Fetch(Origin() + "/v1/objects/object_1/records").status, 401)
         << "the REST routes still need them";
+}
+
+} // namespace LocalDbTests
+
+namespace LocalDbTests {
+
+TEST_F(LocalDbTest, AvatarHostServesEveryDemoModelAndThumbnail) {
+    for (const auto& avatar : Tools::DemoAvatars()) {
+        SCOPED_TRACE(avatar.name);
+        auto model = Fetch(Origin() + "/avatars/" + avatar.name + ".glb");
+        EXPECT_EQ(model.status, 200);
+        EXPECT_EQ(model.body, Tools::MakeAvatarGlb(avatar.options));
+        auto thumbnail = Fetch(Origin() + "/avatars/" + avatar.name + ".png");
+        EXPECT_EQ(thumbnail.status, 200);
+        EXPECT_EQ(thumbnail.body.substr(1, 3), "PNG");
+    }
+    // The two spellings of the hands node are both on offer.
+    EXPECT_EQ(Tools::DemoAvatars()[0].options.handsNode, "Wolf3D.Avatar_Renderer_Hands");
+    EXPECT_EQ(Tools::DemoAvatars()[1].options.handsNode, "Wolf3D_Hands");
+    EXPECT_EQ(Fetch(Origin() + "/avatars/nobody.glb").status, 404);
+    EXPECT_EQ(Fetch(Origin() + "/avatars/../files").status, 404);
 }
 
 } // namespace LocalDbTests

@@ -1,14 +1,15 @@
 #pragma once
 // Holds the mesh its object shows. A copy made by Instantiate shares the mesh.
+// Main thread only; owned by its object.
 #include <memory>
 #include <string_view>
 
-#include "app/ui/widgets/Mesh.h"
+#include "platform/engine/render/Mesh.h"
 #include "platform/engine/scene/Component.h"
 
-namespace Nuvok::VirtualTour {
+namespace Engine {
 
-class MeshFilter final : public Engine::ComponentT<MeshFilter> {
+class MeshFilter final : public ComponentT<MeshFilter> {
 public:
     std::string_view TypeName() const override { return "MeshFilter"; }
 
@@ -25,4 +26,4 @@ private:
     std::shared_ptr<Mesh> filterMesh;
 };
 
-} // namespace Nuvok::VirtualTour
+} // namespace Engine
