@@ -10,6 +10,11 @@ struct AppSettings {
     ConnectionProtocol protocol = ConnectionProtocol::WebSocketSecure;
     // The application the server must know; a wrong one is refused.
     std::string appIdRealtime;
+    // The chat service's application on the same server (the chat client's
+    // Hello); empty when the application has no chat.
+    std::string appIdChat;
+    // The application's version the chat client connects with.
+    std::string appVersion;
     // Host, without a scheme; a port or a path after it ("127.0.0.1:9101/")
     // is ignored: the host is taken from it and port below is used.
     std::string server;

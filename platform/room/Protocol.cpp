@@ -418,6 +418,23 @@ std::string Encode(const Message& m) {
         j["s"] = m.sender;
         j["r"] = ToJson(RoomValue(m.args));
         break;
+    case Op::ChatSubscribe:
+    case Op::ChatUnsubscribe:
+        j["t"] = m.text;
+        break;
+    case Op::ChatPublish:
+        j["t"] = m.text;
+        j["v"] = ToJson(m.value);
+        break;
+    case Op::ChatSubscribed:
+        j["t"] = m.text;
+        j["r"] = ToJson(RoomValue(m.args));
+        break;
+    case Op::ChatMessage:
+        j["t"] = m.text;
+        j["u"] = m.userId;
+        j["v"] = ToJson(m.value);
+        break;
     }
     auto bytes = json::to_msgpack(j);
     return std::string(bytes.begin(), bytes.end());
@@ -530,6 +547,34 @@ DecodeResult Decode(std::string_view bytes) {
             m.text = Text(j, "t");
             m.sender = Int(j, "s");
             m.args = Array(j, "r");
+            break;
+        case Op::ChatSubscribe:
+        case Op::ChatUnsubscribe:
+            m.text = Text(j, "t");
+            break;
+        case Op::ChatPublish:
+            m.text = Text(j, "t");
+            m.value = FromJson(Field(j, "v"));
+            if (!m.value.Get<std::string>())
+                throw BadMessage("field \"v\" is not a string");
+            break;
+        case Op::ChatSubscribed: {
+            m.text = Text(j, "t");
+            m.args = Array(j, "r");
+            for (const auto& entry : m.args) {
+                const auto* pair = entry.Get<RoomValueArray>();
+                if (!pair || pair->size() != 2 || !(*pair)[0].Get<std::string>() ||
+                    !(*pair)[1].Get<std::string>())
+                    throw BadMessage("a history entry is not a [sender, text] pair");
+            }
+            break;
+        }
+        case Op::ChatMessage:
+            m.text = Text(j, "t");
+            m.userId = Text(j, "u");
+            m.value = FromJson(Field(j, "v"));
+            if (!m.value.Get<std::string>())
+                throw BadMessage("field \"v\" is not a string");
             break;
         default:
             throw BadMessage("unknown operation " + std::to_string(op));

@@ -22,6 +22,9 @@ namespace Room::Wire {
 inline constexpr int ProtocolVersion = 1;
 // A larger message is refused by the server (the sender is disconnected).
 inline constexpr std::size_t MaxMessageBytes = 512 * 1024;
+// The chat service takes message texts up to this many bytes; a longer one
+// ends the sender's connection, so the chat client refuses it before sending.
+inline constexpr std::size_t MaxChatMessageBytes = 4 * 1024;
 
 enum class Op : std::uint8_t {
     // client -> server
@@ -33,6 +36,10 @@ enum class Op : std::uint8_t {
     Rpc = 6,                 // text = method, target (0 all, -1 others, n actor), args
     SetRoomProperties = 7,   // properties, webFlags
     SetPlayerProperties = 8, // actor, properties
+    // client -> chat service (after a Hello with the chat's application id)
+    ChatSubscribe = 40,   // text = channel
+    ChatUnsubscribe = 41, // text = channel
+    ChatPublish = 42,     // text = channel, value = message text (a string)
     // server -> client
     Welcome = 20, //
     Joined = 21,  // text = room name, actor = local actor, flag = created, options, roomProperties, players
@@ -47,6 +54,10 @@ enum class Op : std::uint8_t {
     Event = 30,                   // code, sender, value, flag = reliable
     RpcCall = 31,                 // text = method, sender, args
     Bye = 32, // code (DisconnectCause of the server), text = reason; the connection ends next
+    // chat service -> client
+    ChatSubscribed =
+        50,           // text = channel, args = the channel's history, oldest first, as [sender, text] pairs
+    ChatMessage = 51, // text = channel, userId = sender (as the service knows it), value = message text
 };
 
 // Event receivers.

@@ -5,6 +5,7 @@
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/tasks/Mailbox.h"
 #include "platform/engine/tasks/MainThread.h"
+#include "platform/room/detail/Causes.h"
 #include "platform/room/detail/Transport.h"
 
 namespace Room {
@@ -20,36 +21,8 @@ void CheckThread() {
 // Room snapshots can be much larger than one member's message.
 constexpr std::size_t MaxIncomingBytes = 4 * 1024 * 1024;
 
-DisconnectCause CauseOf(detail::TransportEnd end) {
-    switch (end) {
-    case detail::TransportEnd::ClosedByClient:
-        return DisconnectCause::DisconnectByClient;
-    case detail::TransportEnd::ClosedByServer:
-        return DisconnectCause::DisconnectByServer;
-    case detail::TransportEnd::ConnectFailed:
-        return DisconnectCause::ConnectFailed;
-    case detail::TransportEnd::TlsFailed:
-        return DisconnectCause::TlsFailed;
-    case detail::TransportEnd::Timeout:
-        return DisconnectCause::Timeout;
-    case detail::TransportEnd::Lost:
-        return DisconnectCause::ConnectionLost;
-    case detail::TransportEnd::TooLarge:
-        return DisconnectCause::ProtocolError;
-    }
-    return DisconnectCause::ConnectionLost;
-}
-
-DisconnectCause CauseOfBye(std::int32_t code) {
-    switch (static_cast<Wire::ByeCode>(code)) {
-    case Wire::ByeCode::InvalidAppId:
-        return DisconnectCause::InvalidAppId;
-    case Wire::ByeCode::ProtocolError:
-        return DisconnectCause::ProtocolError;
-    default:
-        return DisconnectCause::DisconnectByServer;
-    }
-}
+using detail::CauseOf;
+using detail::CauseOfBye;
 
 } // namespace
 

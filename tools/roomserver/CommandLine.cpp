@@ -42,6 +42,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (a == "--wss-port" && value(v) && ParsePort(v, options.wssPort)) {
         } else if (a == "--udp-port" && value(v) && ParsePort(v, options.udpPort)) {
         } else if (a == "--app-id" && value(options.appId)) {
+        } else if (a == "--chat-app-id" && value(options.chatAppId)) {
         } else if (a == "--cert" && value(certFile)) {
         } else if (a == "--key" && value(keyFile)) {
         } else if (a == "--data" && value(dataFolder)) {
@@ -52,6 +53,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else {
             err << "corvane-roomserver: bad argument " << a << "\n"
                 << "usage: corvane-roomserver [--host A] [--wss-port N] [--udp-port N] [--app-id ID]\n"
+                << "       [--chat-app-id ID]\n"
                 << "       [--cert FILE --key FILE] [--data DIR] [--print-ports] [--quiet]\n";
             return 2;
         }
@@ -89,7 +91,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "corvane-roomserver: listening on " << options.host << " (secure WebSocket "
             << (server.WssPort() < 0 ? std::string("off") : std::to_string(server.WssPort())) << ", UDP "
             << (server.UdpPort() < 0 ? std::string("off") : std::to_string(server.UdpPort()))
-            << "), application id " << options.appId << "\n"
+            << "), application id " << options.appId
+            << (options.chatAppId.empty() ? std::string() : ", chat application id " + options.chatAppId)
+            << "\n"
             << std::flush;
         if (printPorts)
             out << "ports wss=" << server.WssPort() << " udp=" << server.UdpPort() << "\n" << std::flush;

@@ -17,6 +17,7 @@
 
 #include "platform/room/detail/EnetDriver.h"
 #include "tools/common/detail/WebSocketServerCore.h"
+#include "tools/roomserver/ChatService.h"
 
 namespace RoomServer {
 
@@ -54,6 +55,7 @@ struct Server::Impl {
         bool welcomed = false;
         bool held = false;
         bool closing = false;
+        bool chat = false; // a chat client (its Hello named the chat's application id)
         std::string userId;
         std::string room; // empty: not in a room
         std::int32_t actor = 0;
@@ -95,7 +97,18 @@ struct Server::Impl {
         }
     };
 
-    explicit Impl(ServerOptions o) : options(std::move(o)), sweep(ioc) {
+    explicit Impl(ServerOptions o)
+        : options(std::move(o)), sweep(ioc),
+          chat(options.chatHistoryLength,
+               [this](std::uint64_t id, const Wire::Message& m, const std::string& bytes) {
+                   auto it = connections.find(id);
+                   if (it == connections.end() || it->second.closing)
+                       return;
+                   SendBytes(it->second, bytes, true);
+                   if (options.recordTraffic)
+                       receivedByUser[it->second.userId].push_back(m);
+                   Flush();
+               }) {
         if (!options.clock) {
             auto start = std::chrono::steady_clock::now();
             options.clock = [start] {
@@ -388,6 +401,8 @@ struct Server::Impl {
         auto& m = *decoded.message;
         if (!c.welcomed && !c.held && m.op != Wire::Op::Hello)
             return ProtocolError(id, "a message before Hello");
+        if (c.chat && m.op != Wire::Op::Hello)
+            return OnChat(c, m);
         switch (m.op) {
         case Wire::Op::Hello:
             return OnHello(c, m);
@@ -419,6 +434,12 @@ struct Server::Impl {
         if (m.code != Wire::ProtocolVersion)
             return ProtocolError(c.id, fmt::format("protocol version {} (this server speaks {})", m.code,
                                                    Wire::ProtocolVersion));
+        if (!options.chatAppId.empty() && m.text == options.chatAppId) {
+            c.chat = true;
+            c.userId = m.userId.empty() ? fmt::format("user-{}", c.id) : m.userId;
+            Log(fmt::format("chat: connection {} is {}", c.id, c.userId));
+            return Welcome(c);
+        }
         if (m.text != options.appId) {
             Log(fmt::format("refusing connection {}: unknown application id", c.id));
             return CloseWithBye(c, Wire::ByeCode::InvalidAppId,
@@ -562,6 +583,33 @@ struct Server::Impl {
         SendJoined(c, room, room.members.back(), true);
     }
 
+    // ---- chat --------------------------------------------------------------
+
+    void OnChat(Connection& c, const Wire::Message& m) {
+        switch (m.op) {
+        case Wire::Op::ChatSubscribe:
+            if (m.text.empty())
+                return ProtocolError(c.id, "a chat channel without a name");
+            return chat.Subscribe(c.id, c.userId, m.text);
+        case Wire::Op::ChatUnsubscribe:
+            return chat.Unsubscribe(c.id, m.text);
+        case Wire::Op::ChatPublish: {
+            const auto& text = *m.value.Get<std::string>();
+            if (text.size() > options.maxChatMessageBytes)
+                return ProtocolError(c.id,
+                                     fmt::format("a chat message of {} bytes (the chat takes at most {})",
+                                                 text.size(), options.maxChatMessageBytes));
+            if (!chat.Publish(c.id, m.text, text))
+                Log(fmt::format("chat: {} published to \"{}\" without subscribing; dropped", c.userId,
+                                m.text));
+            return;
+        }
+        default:
+            return ProtocolError(
+                c.id, fmt::format("operation {} is not one a chat client sends", static_cast<int>(m.op)));
+        }
+    }
+
     RoomState* RoomOf(Connection& c) {
         if (c.room.empty())
             return nullptr;
@@ -603,7 +651,10 @@ struct Server::Impl {
         RemoveMember(*room, actor, false);
     }
 
+    // Also ends a chat client's subscriptions: every way a connection ends passes here.
     void LeaveRoomOnLoss(Connection& c) {
+        if (c.chat)
+            chat.Remove(c.id);
         auto* room = RoomOf(c);
         if (!room)
             return;
@@ -757,6 +808,7 @@ struct Server::Impl {
     std::condition_variable errorsChanged;
     std::vector<std::string> closedForErrors; // under errorMutex
     std::map<std::string, std::vector<Wire::Message>> receivedByUser;
+    ChatService chat;
 };
 
 Server::Server(ServerOptions options) : impl(std::make_unique<Impl>(std::move(options))) {}
@@ -864,6 +916,10 @@ std::vector<Room::Wire::Message> Server::Received(const std::string& userId) {
         auto it = impl->receivedByUser.find(userId);
         return it == impl->receivedByUser.end() ? std::vector<Room::Wire::Message>{} : it->second;
     });
+}
+
+std::vector<std::string> Server::ChatSubscribers(const std::string& channel) {
+    return impl->OnThread([&] { return impl->chat.Subscribers(channel); });
 }
 
 std::vector<std::string> Server::ClosedForErrors() {

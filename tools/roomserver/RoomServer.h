@@ -4,7 +4,10 @@
 // 127.0.0.1, speaking the room client's wire protocol (platform/room/Protocol.h).
 //
 // Every connection says Hello with the application id first; a wrong id is
-// answered with Bye (InvalidAppId) and closed. Rooms: actor numbers from 1 in
+// answered with Bye (InvalidAppId) and closed. A Hello with the chat's
+// application id (when one is set) makes the connection a chat client
+// (ChatService.h): it subscribes and publishes, and takes no room operation;
+// a message text over the chat's limit closes it. Rooms: actor numbers from 1 in
 // join order, max players ("Game full"), rejoin within the player time to live,
 // an empty room removed once its time to live has passed and nobody may rejoin.
 // Everything a room fans out goes to its members in one order for all.
@@ -33,6 +36,10 @@ struct ServerOptions {
     int wssPort = 0; // 0: a free port; -1: no secure WebSocket
     int udpPort = 0; // 0: a free port; -1: no UDP
     std::string appId = "local-room-app";
+    // The chat service's application id; empty: no chat service.
+    std::string chatAppId;
+    std::size_t chatHistoryLength = 100;
+    std::size_t maxChatMessageBytes = Room::Wire::MaxChatMessageBytes;
     // PEM certificate chain and key of the secure WebSocket port.
     std::string certificatePem;
     std::string privateKeyPem;
@@ -103,6 +110,8 @@ public:
     std::size_t ConnectionCount();
     // Every message sent to connections of that user id, oldest first (recordTraffic).
     std::vector<Room::Wire::Message> Received(const std::string& userId);
+    // User names of a chat channel's subscribers, in subscription order.
+    std::vector<std::string> ChatSubscribers(const std::string& channel);
     // Protocol errors the server closed connections for, in order (for tests).
     std::vector<std::string> ClosedForErrors();
     // Waits until at least count such closes happened; false when the bound passed first.

@@ -183,6 +183,21 @@ TEST(WireMessages, EachOperationRoundTrips) {
         m.code = static_cast<int>(Wire::ByeCode::InvalidAppId);
         m.text = "Invalid application id \"x\"";
     });
+    add(Wire::Op::ChatSubscribe, [](auto& m) { m.text = "session-42"; });
+    add(Wire::Op::ChatUnsubscribe, [](auto& m) { m.text = "session-42"; });
+    add(Wire::Op::ChatPublish, [](auto& m) {
+        m.text = "session-42";
+        m.value = RoomValue("Hello#$#Fri, 25 Dec 2026 18:40:38 GMT");
+    });
+    add(Wire::Op::ChatSubscribed, [](auto& m) {
+        m.text = "session-42";
+        m.args = {RoomValue(Room::RoomValueArray{RoomValue("guide"), RoomValue("Welcome")})};
+    });
+    add(Wire::Op::ChatMessage, [](auto& m) {
+        m.text = "session-42";
+        m.userId = "guide";
+        m.value = RoomValue("Welcome");
+    });
     for (const auto& m : messages) {
         SCOPED_TRACE(static_cast<int>(m.op));
         auto decoded = Wire::Decode(Wire::Encode(m));

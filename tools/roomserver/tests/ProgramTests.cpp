@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/ChatPeer.h"
 #include "testing/RoomPeer.h"
 #include "tools/roomserver/CommandLine.h"
 
@@ -50,6 +51,8 @@ TEST(RoomServerProgram, PrintsItsPortsMakesItsCertificateServesAndStopsOnTerm) {
                                      "0",
                                      "--app-id",
                                      "local-room-app",
+                                     "--chat-app-id",
+                                     "local-chat-app",
                                      "--data",
                                      dir.string(),
                                      "--print-ports"};
@@ -89,6 +92,10 @@ TEST(RoomServerProgram, PrintsItsPortsMakesItsCertificateServesAndStopsOnTerm) {
             options.maxPlayers = 2;
             EXPECT_TRUE(peer.Join("program-room-" + std::to_string(static_cast<int>(protocol)), options));
             EXPECT_TRUE(peer.DisconnectAndWait());
+            s.appIdChat = "local-chat-app";
+            Testing::ChatPeer chatter("program-chatter", s);
+            EXPECT_TRUE(chatter.Join("program-channel"));
+            EXPECT_TRUE(chatter.DisconnectAndWait());
         }
     }
     kill(pid, SIGTERM);

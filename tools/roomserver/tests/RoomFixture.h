@@ -50,6 +50,7 @@ protected:
         options.privateKeyPem = Certificate().privateKeyPem;
         options.clock = [this] { return now.load(); };
         options.recordTraffic = true;
+        options.chatAppId = "local-chat-app";
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             logLines.push_back(line);
