@@ -7,6 +7,8 @@
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/photon/PresentingServiceStandIn.h"
+#include "live/seats/PlayerPositionController.h"
+#include "live/seats/SeatScene.h"
 #include "live/stats/VirtualTourStatsController.h"
 #include "live/stream/StreamScene.h"
 #include "live/voice/Voice.h"
@@ -33,6 +35,7 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     WebRTC::CorvaneWebRTCConference::SetSettings(conference);
     Sessions::InstanceLocator<WebRTC::IWebRTCConference>::SetFinder(
         []() -> WebRTC::IWebRTCConference* { return WebRTC::CorvaneWebRTCConference::Instance(); });
+    Seats::PlayerPositionController::Install();
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {
@@ -46,6 +49,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* conference = conferenceObject->AddComponent<WebRTC::CorvaneWebRTCConference>();
     auto* list = conferenceObject->AddComponent<WebRTC::WebRTCGuestVisitorList>();
     list->conference = conference;
+    Seats::BuildSeats(ctx);
     WebRTC::BuildVoice(ctx);
     WebRTC::BuildStream(ctx);
     ctx.CreateObject("VirtualTourStatsController")

@@ -2,9 +2,9 @@
 // Puts the live session into the application: the room client's and the
 // conference's settings and the presenting stand-in in the registry (before it
 // starts), the room client with its property reader, the conference with its
-// participant list and the connection statistics in the session scene, and the
-// finders through which the session services reach the room client and the
-// conference.
+// participant list, the seats and the connection statistics in the session
+// scene, and the finders through which the session services reach the room
+// client, the conference and the seat controller.
 namespace Framework {
 class ServiceRegistry;
 }

@@ -1,6 +1,7 @@
 #include "app/screens/LocalPlayerPlayspace.h"
 
-#include "app/screens/PlayerPositionController.h"
+#include "app/core/InstanceLocator.h"
+#include "live/interfaces/IPlayerPositionService.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/framework/CameraRig.h"
@@ -22,15 +23,15 @@ void LocalPlayerPlayspace::ParentCameraRig() {
 }
 
 void LocalPlayerPlayspace::PlayerPositionController_LocalPlayerPositionChanged() {
-    if (auto* c = controller.Get())
+    // Looked up on every change: the controller's scene object may be gone.
+    if (auto* c = Sessions::InstanceLocator<Seats::IPlayerPositionService>::Find())
         transform()->SetPosition(c->LocalPlayerPosition().position);
 }
 
 void LocalPlayerPlayspace::Start() {
     ParentCameraRig();
-    controller = PlayerPositionController::Instance();
     PlayerPositionController_LocalPlayerPositionChanged();
-    if (auto* c = controller.Get())
+    if (auto* c = Sessions::InstanceLocator<Seats::IPlayerPositionService>::Find())
         positionChanged = c->LocalPlayerPositionChanged.Subscribe(
             [this] { PlayerPositionController_LocalPlayerPositionChanged(); });
 }

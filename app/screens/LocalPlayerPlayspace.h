@@ -1,6 +1,7 @@
 #pragma once
 // The session scene's anchor of the camera rig: carries the rig to the local
-// participant's seat and follows every later change of it.
+// participant's seat and follows every later change of it. The seat
+// controller is reached through InstanceLocator<IPlayerPositionService>.
 #include <string_view>
 
 #include "app/core/SingletonComponent.h"
@@ -12,8 +13,6 @@ class Transform;
 }
 
 namespace Corvane {
-
-class PlayerPositionController;
 
 class LocalPlayerPlayspace : public Nuvok::VirtualTour::SingletonComponent<LocalPlayerPlayspace> {
 public:
@@ -31,7 +30,6 @@ public:
     }
 
 private:
-    Engine::Ref<PlayerPositionController> controller;
     Engine::Connection positionChanged;
 };
 

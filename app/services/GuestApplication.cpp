@@ -14,7 +14,6 @@
 #include "app/localization/LocaleControl.h"
 #include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
-#include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
 #include "app/screens/mysessions/MySessionsScene.h"
@@ -275,7 +274,6 @@ void GuestApplication::Start() {
     });
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {
         UI::UIKitFactory::CreatePopupDialog(CreateScreenRoot(ctx, "SessionDialog"));
-        ctx.CreateObject("PlayerPositionController")->AddComponent<PlayerPositionController>();
         auto* playspace = ctx.CreateObject("LocalPlayerPlayspace");
         auto* anchor = Engine::GameObject::Create("CameraRigParent", playspace);
         playspace->AddComponent<LocalPlayerPlayspace>()->cameraRigParent = anchor->transform();
@@ -287,7 +285,6 @@ void GuestApplication::Start() {
     });
     Engine::SceneManager::SetCatalog(std::move(catalog));
     UI::SessionDialog::Install();
-    PlayerPositionController::Install();
     Engine::SceneManager::LoadBaseScene();
     Nuvok::VirtualTour::Dispatcher::Initialize();
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/core/InstanceLocator.h"
 #include "app/screens/LocalPlayerPlayspace.h"
-#include "app/screens/PlayerPositionController.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
 #include "app/services/AppService.h"
@@ -14,6 +14,7 @@
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
 #include "app/ui/UIFadeCanvasGroup.h"
+#include "live/interfaces/IPlayerPositionService.h"
 #include "platform/device/Headset.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/Reachability.h"
@@ -303,10 +304,32 @@ TEST_F(SplashTest, ZeroDisplayStartsTheFadeOutInTheFrameAfterTheFadeIn) {
     EXPECT_TRUE(splash->isFadingOut);
 }
 
+// The seat controller as the playspace reaches it: through the locator, for the local pose
+// and its change event only.
+struct FakeSeatController final : Corvane::Seats::IPlayerPositionService {
+    Engine::Pose pose = Engine::Pose::identity;
+    Corvane::Seats::IPlayerPositionProvider* ActivePlayerPositionProvider() const override { return nullptr; }
+    void SetActivePlayerPositionProvider(Corvane::Seats::IPlayerPositionProvider*) override {}
+    Engine::Pose LocalPlayerPosition() const override { return pose; }
+    std::vector<Corvane::Seats::PlayerPosition*> Positions() const override { return {}; }
+    void RequestPositionChange(const Room::Player&, int) override {}
+    bool TryGetPosition(const Room::Player&, Corvane::Seats::PlayerPosition*& position) const override {
+        position = nullptr;
+        return false;
+    }
+    void SetLocalPlayerPosition(Engine::Pose value) {
+        pose = value;
+        LocalPlayerPositionChanged.Invoke();
+    }
+};
+
 TEST(LocalPlayerPlayspace, RigFollowsTheSeatAndARotatedPlayspaceTurnsItOnce) {
+    using SeatLocator = Sessions::InstanceLocator<Corvane::Seats::IPlayerPositionService>;
     Testing::FrameDriver driver;
     auto* rig = Framework::CameraRig::Create(nullptr);
-    auto* seats = Engine::GameObject::Create("seats")->AddComponent<PlayerPositionController>();
+    auto seats = std::make_unique<FakeSeatController>();
+    seats->pose = {{-1, 0, 4}, Engine::Quaternion::identity};
+    SeatLocator::SetFinder([&seats] { return seats.get(); });
     auto* go = Engine::GameObject::Create("playspace");
     go->SetActive(false);
     go->transform()->SetRotation(Engine::Quaternion::Euler(0, 90, 0));
@@ -318,31 +341,18 @@ TEST(LocalPlayerPlayspace, RigFollowsTheSeatAndARotatedPlayspaceTurnsItOnce) {
     EXPECT_EQ(rig->gameObject()->parent(), anchor);
     EXPECT_TRUE(Engine::Vector3::Approximately(rig->Playspace()->forward(), Engine::Vector3::right))
         << "the rig looks along the playspace's forward, not turned a second time";
+    EXPECT_TRUE(Engine::Vector3::Approximately(go->transform()->position(), {-1, 0, 4}))
+        << "the seat at start";
     seats->SetLocalPlayerPosition({{2, 0, 5}, Engine::Quaternion::identity});
     EXPECT_TRUE(Engine::Vector3::Approximately(go->transform()->position(), {2, 0, 5})) << "same frame";
     EXPECT_TRUE(Engine::Vector3::Approximately(rig->Playspace()->localPosition(), Engine::Vector3::zero));
-    Engine::GameObject::Destroy(seats->gameObject());
+    // The controller goes first, as its scene object may.
+    seats.reset();
+    SeatLocator::Reset();
     driver.Step();
     Engine::GameObject::Destroy(go);
     driver.Step(); // destroying after the controller is gone does not fail
-    PlayerPositionController::ResetForTests();
     LocalPlayerPlayspace::ResetForTests();
-}
-
-// The live session finds the scene's seat controller through the locator once the
-// application installed it, and nothing while no controller is in the scene.
-TEST(PlayerPositionController, InstalledTheLocatorFindsTheScenesControllerWhileItLives) {
-    using Seats = Sessions::InstanceLocator<Corvane::Seats::IPlayerPositionService>;
-    Testing::FrameDriver driver;
-    PlayerPositionController::Install();
-    EXPECT_EQ(Seats::Find(), nullptr);
-    auto* seats = Engine::GameObject::Create("seats")->AddComponent<PlayerPositionController>();
-    EXPECT_EQ(Seats::Find(), static_cast<Corvane::Seats::IPlayerPositionService*>(seats));
-    Engine::GameObject::Destroy(seats->gameObject());
-    driver.Step();
-    EXPECT_EQ(Seats::Find(), nullptr);
-    Seats::Reset();
-    PlayerPositionController::ResetForTests();
 }
 
 TEST(UIQuitAppConfirmation, ShowOnOpenAndHideOnClosedDoNothing) {

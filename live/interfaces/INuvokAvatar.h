@@ -8,6 +8,11 @@
 #include <string>
 
 #include "data/guests/GuestType.h"
+#include "platform/engine/math/Math.h"
+
+namespace Engine {
+class GameObject;
+}
 
 namespace Corvane::WebRTC {
 class WebRTCClient;
@@ -35,6 +40,27 @@ public:
     // Parts of the spawned rig; null without a rig or when the rig has none.
     virtual WebRTC::IMuteIcon* MuteIcon() const = 0;
     virtual WebRTC::IWebRTCClientView* WebRTCClientView() const = 0;
+
+    // What the seats and the seat map ask of a record. The defaults are those
+    // of a record that keeps no rig.
+    virtual bool IsLocal() const { return false; }
+    // A conference peer has been linked.
+    virtual bool HasWebRTCBeenConnected() const { return WebRTC_Client() != nullptr; }
+    // A seat has been assigned.
+    virtual bool HasPositionBeenSet() const { return false; }
+    virtual void SetHasPositionBeenSet(bool /*value*/) {}
+    // The seat pose the rig stands on.
+    virtual Engine::Pose Pose() const { return Engine::Pose::identity; }
+    virtual void SetPose(const Engine::Pose& /*pose*/) {}
+    virtual bool CanSpawn() const { return false; }
+    virtual void Spawn() {}
+    // Moves the rig to Pose's position; nothing without a rig.
+    virtual void ReloadAvatarPose() {}
+    // The spawned rig's object (shown or hidden by the seats' show-avatars switch); null
+    // without a rig.
+    virtual Engine::GameObject* RigObject() const { return nullptr; }
+    // The text the rig's name tag shows; empty without a rig.
+    virtual std::string NameTagText() const { return {}; }
 };
 
 } // namespace Corvane::Avatars

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/guests/GuestType.h"
 #include "live/interfaces/INuvokAvatar.h"
+#include "platform/engine/base/Event.h"
 #include "platform/engine/math/Math.h"
+
+namespace Engine {
+class GameObject;
+}
 
 namespace Corvane::Photon {
 
@@ -41,6 +47,12 @@ public:
         GetOrCreate(actorNumber);
         return TryGet(actorNumber);
     }
+    // Every record, in creation order (none when this locator keeps no records).
+    virtual std::vector<Avatars::INuvokAvatar*> AvatarRecords() const { return {}; }
+
+    // Raised after each spawn with the new rig's object (the seats give it the
+    // current visibility).
+    Engine::Event<Engine::GameObject*> AvatarSpawned;
 };
 
 } // namespace Corvane::Photon

@@ -144,7 +144,14 @@ TEST_F(HostStreamPlayerTest, OnlyTheHostsFramesBecomeTheSphereTextureItselfUnles
 // local seat, and once no controller is found it stays where it is.
 struct FakeSeats final : Corvane::Seats::IPlayerPositionService {
     Engine::Pose pose = Engine::Pose::identity;
+    Corvane::Seats::IPlayerPositionProvider* ActivePlayerPositionProvider() const override { return nullptr; }
+    void SetActivePlayerPositionProvider(Corvane::Seats::IPlayerPositionProvider*) override {}
     Engine::Pose LocalPlayerPosition() const override { return pose; }
+    std::vector<Corvane::Seats::PlayerPosition*> Positions() const override { return {}; }
+    void RequestPositionChange(const Room::Player&, int) override {}
+    bool TryGetPosition(const Room::Player&, Corvane::Seats::PlayerPosition*&) const override {
+        return false;
+    }
 };
 
 TEST_F(HostStreamPlayerTest, ThePlayerFollowsTheLocalSeatWhileTheSeatControllerIsThere) {
