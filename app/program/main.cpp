@@ -11,6 +11,7 @@
 #include "app/services/GuestApplication.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
+#include "media/MediaServices.h"
 #include "platform/device/DeviceId.h"
 #include "platform/device/Services.h"
 #include "platform/engine/base/Debug.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     Engine::Debug::Log("corvane-guest: starting");
     Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
     Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
+    Corvane::GuestApplication::AddServiceRegistration(Corvane::Media::RegisterServices);
     Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
     Corvane::GuestApplication app(options);
     app.Start();

@@ -130,6 +130,13 @@ std::unique_ptr<Media> Media::FromLocation(Instance& instance, const std::string
     return std::unique_ptr<Media>(new Media(handle));
 }
 
+std::unique_ptr<Media> Media::FromPath(Instance& instance, const std::string& path) {
+    libvlc_media_t* handle = libvlc_media_new_path(I(instance.native()), path.c_str());
+    if (!handle)
+        return nullptr;
+    return std::unique_ptr<Media>(new Media(handle));
+}
+
 Media::~Media() {
     libvlc_media_release(M(handle));
 }
@@ -192,6 +199,15 @@ void MediaPlayer::Stop() {
 }
 void MediaPlayer::SetPosition(float position) {
     libvlc_media_player_set_position(P(handle), position);
+}
+void MediaPlayer::SetTime(std::int64_t milliseconds) {
+    libvlc_media_player_set_time(P(handle), milliseconds);
+}
+bool MediaPlayer::SetRate(float rate) {
+    return libvlc_media_player_set_rate(P(handle), rate) == 0;
+}
+float MediaPlayer::Rate() const {
+    return libvlc_media_player_get_rate(P(handle));
 }
 void MediaPlayer::SetVolume(int volume) {
     libvlc_audio_set_volume(P(handle), volume);

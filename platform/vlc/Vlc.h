@@ -111,6 +111,8 @@ class Media {
 public:
     // A media for a location (URL); null when the library refuses it.
     static std::unique_ptr<Media> FromLocation(Instance& instance, const std::string& location);
+    // A media for a local file path; null when the library refuses it.
+    static std::unique_ptr<Media> FromPath(Instance& instance, const std::string& path);
     ~Media();
     Media(const Media&) = delete;
     Media& operator=(const Media&) = delete;
@@ -144,6 +146,11 @@ public:
     // Returns once the library stopped (the stopped event may come first).
     void Stop();
     void SetPosition(float position);
+    // Milliseconds; on a media opened with ":input-fast-seek" it lands on a key frame.
+    void SetTime(std::int64_t milliseconds);
+    // 1 is normal speed; false when the library refuses the rate.
+    bool SetRate(float rate);
+    float Rate() const;
     void SetVolume(int volume);
     void SetMute(bool muted);
 

@@ -5,6 +5,7 @@
 #include "app/services/GuestApplication.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
+#include "media/MediaServices.h"
 
 namespace E2e {
 
@@ -16,11 +17,12 @@ inline void RegisterCaptureParts() {
     (void)registered;
 }
 
-// Capture's too, first, as the program does.
+// Capture's too, first, and media playback's after, as the program does.
 inline void RegisterLiveParts() {
     RegisterCaptureParts();
     static const bool registered = [] {
         Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
+        Corvane::GuestApplication::AddServiceRegistration(Corvane::Media::RegisterServices);
         Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
         return true;
     }();
