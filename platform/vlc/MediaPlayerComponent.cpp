@@ -65,8 +65,6 @@ bool MediaPlayerComponent::OpenMedia(const std::string& pathOrUrl, bool autoPlay
     // Seeks land on key frames: the followers of a presentation seek often,
     // and a fast seek costs no decoding up to the exact time.
     media->AddOption(":input-fast-seek");
-    if (!autoPlay)
-        media->AddOption(":start-paused");
     player = MediaPlayer::Create(lib->instance());
     if (!player)
         return refuse("the video library makes no player");
@@ -82,6 +80,9 @@ bool MediaPlayerComponent::OpenMedia(const std::string& pathOrUrl, bool autoPlay
     ApplyVolume();
     if (!player->Play())
         return refuse("the video library does not play it");
+    // The library's own start-paused shows no picture: a media opened paused
+    // plays up to its first picture and pauses there.
+    pauseOnFirstFrame = !autoPlay;
     playing = autoPlay;
     paused = !autoPlay;
     return true;
@@ -95,7 +96,7 @@ void MediaPlayerComponent::CloseMedia() {
     media.reset();
     sink.reset();
     shared.reset();
-    hasMetaData = readyRaised = playing = paused = finished = failed = false;
+    hasMetaData = readyRaised = playing = paused = finished = failed = pauseOnFirstFrame = false;
     rate = 1.0f;
     videoWidth = videoHeight = 0;
     frameCount = 0;
@@ -139,6 +140,7 @@ void MediaPlayerComponent::OnLibraryEvent(const Event& event, void* data) {
 void MediaPlayerComponent::Play() {
     if (!player || failed)
         return;
+    pauseOnFirstFrame = false;
     if (finished) {
         Restart();
         return;
@@ -151,6 +153,7 @@ void MediaPlayerComponent::Play() {
 void MediaPlayerComponent::Pause() {
     if (!player || failed || finished)
         return;
+    pauseOnFirstFrame = false;
     player->SetPause(true);
     playing = false;
     paused = true;
@@ -267,7 +270,7 @@ void MediaPlayerComponent::Handle(Note note) {
             player->SetTime(pendingSeekMs);
             pendingSeekMs = -1;
         }
-        if (note == Note::Paused) {
+        if (note == Note::Paused || pauseOnFirstFrame) {
             playing = false;
             paused = true;
             break;
@@ -325,6 +328,10 @@ void MediaPlayerComponent::TakeFrame() {
     ++frameCount;
     if (frameCount != 1)
         return;
+    if (pauseOnFirstFrame) {
+        pauseOnFirstFrame = false;
+        player->SetPause(true);
+    }
     const std::uint64_t current = epoch;
     if (videoWidth == 0) {
         videoWidth = newest->width;

@@ -169,6 +169,7 @@ private:
     bool finished = false;
     bool failed = false;
     bool refusedPending = false;
+    bool pauseOnFirstFrame = false;
     // Moves on every open and close, so an event handler that closes or
     // reopens the media ends the dispatch of the old media's notes.
     std::uint64_t epoch = 0;
