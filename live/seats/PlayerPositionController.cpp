@@ -14,6 +14,7 @@
 #include "platform/engine/scene/Transform.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/room/Player.h"
+#include "platform/room/RoomClient.h"
 
 namespace Corvane::Seats {
 
@@ -69,6 +70,14 @@ void PlayerPositionController::RequestPositionChange(const Room::Player& member,
 }
 
 void PlayerPositionController::HandlePositionMapUpdate(const PlayerPositionMapData& data) {
+    // A move within one broadcast frees the old seat before it takes the new one: the
+    // local pose is told once, as the broadcast leaves it.
+    const Engine::Pose before = localPlayerPosition;
+    applyingBroadcast = true;
+    struct EndOfBroadcast {
+        bool& flag;
+        ~EndOfBroadcast() { flag = false; }
+    } end{applyingBroadcast};
     for (std::size_t i = 0; i < data.Data.size(); ++i) {
         const int seatNumber = static_cast<int>(i);
         PlayerPosition* seat = nullptr;
@@ -103,6 +112,9 @@ void PlayerPositionController::HandlePositionMapUpdate(const PlayerPositionMapDa
             current->SetPlayer(nullptr);
         UpdatePositionAssignment(member, seat);
     }
+    applyingBroadcast = false;
+    if (localPlayerPosition != before)
+        AnnounceLocalPlayerPosition();
 }
 
 void PlayerPositionController::UpdatePositionAssignment(const std::shared_ptr<Room::Player>& member,
@@ -126,8 +138,16 @@ void PlayerPositionController::UpdatePositionAssignment(const std::shared_ptr<Ro
     if (pose == localPlayerPosition)
         return;
     localPlayerPosition = pose;
+    if (!applyingBroadcast)
+        AnnounceLocalPlayerPosition();
+}
+
+void PlayerPositionController::AnnounceLocalPlayerPosition() {
     using Nuvok::VirtualTour::LogTags;
-    if (seat)
+    PlayerPosition* seat = nullptr;
+    auto* photon = Photon::PhotonManager::Instance();
+    auto local = photon ? photon->Client().LocalPlayer() : nullptr;
+    if (local && activeProvider && activeProvider->TryGetPosition(*local, seat))
         Engine::Debug::Log(fmt::format("{0} The local participant sits on seat {1} now.",
                                        LogTags::TAG_PLAYER_POSITION, seat->Id()));
     else

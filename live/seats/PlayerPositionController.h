@@ -61,10 +61,13 @@ private:
     // Seats the member (or frees its seat when position is null) and tells who follows it.
     void UpdatePositionAssignment(const std::shared_ptr<Room::Player>& member, PlayerPosition* position);
     bool IsSpectator() const;
+    // Logs the local seat and raises LocalPlayerPositionChanged.
+    void AnnounceLocalPlayerPosition();
 
     IPlayerPositionProvider* activeProvider = nullptr;
     Sessions::ISessionService* sessionService = nullptr;
     Engine::Pose localPlayerPosition = Engine::Pose::identity;
+    bool applyingBroadcast = false;
 };
 
 } // namespace Corvane::Seats

@@ -1,6 +1,8 @@
 #include "tools/guide/Guide.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -13,6 +15,48 @@
 namespace Guide {
 
 using nlohmann::ordered_json;
+
+// The guide's signalling link: the guests' application messages (texts behind one
+// blank) are kept for the guide and never reach the call.
+class GuideHost::Network final : public Call::WebsocketNetwork {
+public:
+    Network(std::string url, GuideHost& owner) : WebsocketNetwork(std::move(url)), owner(owner) {}
+    bool Dequeue(Call::NetworkEvent& event) override {
+        while (WebsocketNetwork::Dequeue(event)) {
+            if (event.type == Call::NetEventType::ReliableMessageReceived) {
+                auto text = Call::Utf16LE::Decode(event.data);
+                if (text && text->starts_with(' ')) {
+                    owner.messages.emplace_back(event.connectionId, text->substr(1));
+                    continue;
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    GuideHost& owner;
+};
+
+namespace {
+
+bool NameIs(std::string_view name, std::string_view lower) {
+    return std::equal(name.begin(), name.end(), lower.begin(), lower.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The member's text, its name matched without regard to case.
+std::optional<std::string> TextMember(const nlohmann::json& value, std::string_view lowerName) {
+    if (!value.is_object())
+        return std::nullopt;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        if (NameIs(it.key(), lowerName) && it->is_string())
+            return it->get<std::string>();
+    return std::nullopt;
+}
+
+} // namespace
 
 std::string HostBroadcastText(const std::string& photonId) {
     return ordered_json{{"type", "QUILL_BROADCAST_HOST"}, {"photonId", photonId}}.dump();
@@ -33,7 +77,8 @@ std::string DisconnectText(const std::string& reason) {
     return ordered_json{{"type", "DISCONNECT"}, {"reason", reason}}.dump();
 }
 
-GuideHost::GuideHost(GuideOptions o) : options(std::move(o)) {}
+GuideHost::GuideHost(GuideOptions o, std::shared_ptr<Call::ICallFactory> callFactory)
+    : options(std::move(o)), factory(std::move(callFactory)), seatMap(options.seatCount) {}
 
 GuideHost::~GuideHost() {
     if (call)
@@ -51,11 +96,18 @@ void GuideHost::Start() {
     settings.Height = options.height;
     settings.FrameRate = options.frameRate;
     settings.IceAddresses = options.iceAddresses;
-    engine = Call::GstMediaEngine::Create(settings);
-    Call::CallFactory factory([engine = engine] { return engine; });
-    factory.Initialize({}, {});
-    network = std::make_shared<Call::WebsocketNetwork>(options.signalingUrl);
-    call = factory.CreateCall({options.signalingUrl, true, {}, true, 2}, network);
+    if (!factory) {
+        engine = Call::GstMediaEngine::Create(settings);
+        factory = std::make_shared<Call::CallFactory>([engine = engine] { return engine; });
+    }
+    if (!factory->IsInitialized())
+        factory->Initialize({}, {});
+    network = std::make_shared<Network>(options.signalingUrl, *this);
+    call = factory->CreateCall({options.signalingUrl, true, {}, true, 2}, network);
+    if (!call) {
+        failed = true;
+        return;
+    }
     Call::MediaConfig media;
     media.IdealWidth = options.width;
     media.IdealHeight = options.height;
@@ -88,6 +140,8 @@ void GuideHost::Update() {
     if (!call)
         return;
     call->Update();
+    for (auto& [id, text] : std::exchange(messages, {}))
+        OnGuestMessage(id, text);
     for (auto& e : std::exchange(happened, {})) {
         switch (e.Type) {
         case Call::CallEventType::WaitForIncomingCall:
@@ -123,6 +177,8 @@ void GuideHost::Greet(Call::ConnectionId id) {
         SendText(id, SessionInformationText(options.sessionId, options.userId));
     if (!options.activeSpeakers.empty())
         SendText(id, ActiveSpeakersText(options.activeSpeakers));
+    // A newcomer learns who sits where.
+    SendText(id, seatMap.BroadcastText());
 }
 
 void GuideHost::Watch(const Call::CallEventArgs& e) {
@@ -140,6 +196,17 @@ void GuideHost::Watch(const Call::CallEventArgs& e) {
 
 void GuideHost::End(Call::ConnectionId id) {
     std::erase(guests, id);
+    if (auto actor = actors.find(id); actor != actors.end()) {
+        const auto number = actor->second;
+        actors.erase(actor);
+        // The same member may be back on a new connection already.
+        if (!IsGuestActor(number)) {
+            if (auto seat = seatMap.Release(number)) {
+                Log(fmt::format("seat {} freed: actor {} left", *seat, number));
+                BroadcastSeats();
+            }
+        }
+    }
     auto guest = seen.find(id);
     if (guest == seen.end())
         return;
@@ -168,6 +235,83 @@ void GuideHost::ListenToGuests() {
         return;
     hearing = heard;
     Log(heard ? fmt::format("hearing guests (peak {:.2f})", peak) : std::string("guests are silent"));
+}
+
+std::optional<std::int32_t> GuideHost::ActorOf(Call::ConnectionId id) const {
+    auto it = actors.find(id);
+    if (it == actors.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool GuideHost::IsGuestActor(std::int32_t actor) const {
+    return std::any_of(actors.begin(), actors.end(), [actor](const auto& a) { return a.second == actor; });
+}
+
+void GuideHost::OnGuestMessage(Call::ConnectionId id, const std::string& text) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    // The guests' dispatchers read "type" by that exact name; a guest writes "Type" too.
+    const auto type = TextMember(value, "type");
+    if (type == "GET_PHOTON_ID") {
+        const auto photonId = TextMember(value, "photonid");
+        std::int32_t actor = 0;
+        if (photonId) {
+            const char* end = photonId->data() + photonId->size();
+            auto [ptr, ec] = std::from_chars(photonId->data(), end, actor);
+            // Room actor numbers start at 1: 0 is a guest not in the room yet.
+            if (ec == std::errc{} && ptr == end && actor > 0) {
+                OnActorNumber(id, actor);
+                return;
+            }
+        }
+        Log(fmt::format("guest {} sent no usable actor number", id.ToString()));
+    } else if (type == "SEAT_REQUEST") {
+        OnSeatRequest(id, text);
+    }
+}
+
+void GuideHost::OnActorNumber(Call::ConnectionId id, std::int32_t actor) {
+    auto known = actors.find(id);
+    if (known != actors.end() && known->second == actor)
+        return;
+    const auto previous = known != actors.end() ? std::optional<std::int32_t>(known->second) : std::nullopt;
+    actors[id] = actor;
+    Log(fmt::format("guest {} is actor {}", id.ToString(), actor));
+    bool changed = false;
+    // A guest that rejoined the room under a new number keeps its seat.
+    if (previous && !IsGuestActor(*previous) && seatMap.Renumber(*previous, actor))
+        changed = true;
+    if (options.autoSeat) {
+        if (auto seat = seatMap.SeatOnFirstFree(actor)) {
+            Log(fmt::format("actor {} seated on seat {}", actor, *seat));
+            changed = true;
+        } else if (!seatMap.SeatOf(actor)) {
+            Log(fmt::format("no free seat for actor {}", actor));
+        }
+    }
+    if (changed)
+        BroadcastSeats();
+}
+
+void GuideHost::OnSeatRequest(Call::ConnectionId id, const std::string& text) {
+    auto outcome = seatMap.Request(text, [this](std::int32_t actor) { return IsGuestActor(actor); });
+    if (!outcome.error.empty()) {
+        Log(fmt::format("seat request of guest {} refused: {}", id.ToString(), outcome.error));
+        SendText(id, SeatAssignments::ErrorText(outcome.error));
+        return;
+    }
+    Log(fmt::format("actor {} moved to seat {}", outcome.actor, outcome.seat));
+    BroadcastSeats();
+}
+
+void GuideHost::BroadcastSeats() {
+    const auto text = seatMap.BroadcastText();
+    // Every guest whose link is up, greeted or not yet.
+    for (const auto& [id, actor] : actors)
+        SendText(id, text);
+    for (auto guest : guests)
+        if (!actors.count(guest))
+            SendText(guest, text);
 }
 
 void GuideHost::SendDisconnect(const std::string& reason, Call::ConnectionId id) {

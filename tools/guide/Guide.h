@@ -3,9 +3,13 @@
 // as the host, streams a generated 360-degree test picture and a tone, and
 // sends each guest what the conference's server side would (the host
 // announcement, the session information, active speakers, and a disconnect
-// on request). It has no room actor number, and never asks for one. It logs
-// each guest it accepts, the picture each sends, whether any is heard, and
-// each guest's end, so whoever runs it sees who is in the tour.
+// on request). It has no room actor number, and never asks for one. It owns
+// the seat map: it learns each guest's actor number from its
+// "GET_PHOTON_ID", seats it on the first free seat (unless told not to),
+// answers its "SEAT_REQUEST"s, frees a leaver's seat and tells every guest
+// the map whenever it changes. It logs each guest it accepts, the picture
+// each sends, whether any is heard, each seat change and each guest's end,
+// so whoever runs it sees who is in the tour.
 //
 // Threads: the thread that calls Update (the program's loop, or a test);
 // owns its call and its signalling network.
@@ -18,14 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "data/webrtc/SeatMap.h"
 #include "platform/call/ConnectionId.h"
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/ICall.h"
+#include "platform/call/ICallFactory.h"
 #include "platform/engine/base/Event.h"
-
-namespace Call {
-class WebsocketNetwork;
-} // namespace Call
+#include "tools/guide/SeatAssignments.h"
 
 namespace Guide {
 
@@ -51,6 +54,10 @@ struct GuideOptions {
     bool dataChannels = false;
     // Pins ICE to these local addresses (tests: 127.0.0.1).
     std::vector<std::string> iceAddresses;
+    // Seats each guest on the first free seat once its actor number is known.
+    bool autoSeat = true;
+    // The seats of the guests' session scene.
+    int seatCount = Corvane::Core::WebRTC::SeatMap::SeatCount;
     // One line for each guest accepted, what it sends, and its end; called on the thread
     // that calls Update. None logs nothing.
     std::function<void(const std::string&)> log;
@@ -64,7 +71,9 @@ std::string DisconnectText(const std::string& reason);
 
 class GuideHost {
 public:
-    explicit GuideHost(GuideOptions options);
+    // Without a call factory the guide makes its calls over real media (a
+    // test picture and a tone); with one (loopback media in tests) it uses it.
+    explicit GuideHost(GuideOptions options, std::shared_ptr<Call::ICallFactory> callFactory = nullptr);
     ~GuideHost();
     GuideHost(const GuideHost&) = delete;
     GuideHost& operator=(const GuideHost&) = delete;
@@ -75,6 +84,10 @@ public:
     // Sends "DISCONNECT" with the reason to every guest (or one).
     void SendDisconnect(const std::string& reason, Call::ConnectionId id = Call::ConnectionId::Invalid());
     std::vector<Call::ConnectionId> Guests() const { return guests; }
+    // Who sits where.
+    const SeatAssignments& Seats() const { return seatMap; }
+    // The actor number a guest announced, if any.
+    std::optional<std::int32_t> ActorOf(Call::ConnectionId id) const;
     bool IsListening() const { return listening; }
     bool Failed() const { return failed; }
 
@@ -85,6 +98,12 @@ private:
     void Watch(const Call::CallEventArgs& frame);
     void End(Call::ConnectionId id);
     void ListenToGuests();
+    void OnGuestMessage(Call::ConnectionId id, const std::string& text);
+    void OnActorNumber(Call::ConnectionId id, std::int32_t actor);
+    void OnSeatRequest(Call::ConnectionId id, const std::string& text);
+    void BroadcastSeats();
+    bool IsGuestActor(std::int32_t actor) const;
+    class Network;
 
     // What the guide has seen of one guest.
     struct Guest {
@@ -95,14 +114,20 @@ private:
     };
 
     GuideOptions options;
+    std::shared_ptr<Call::ICallFactory> factory;
     std::shared_ptr<Call::GstMediaEngine> engine;
-    std::shared_ptr<Call::WebsocketNetwork> network;
+    std::shared_ptr<Network> network;
     std::unique_ptr<Call::ICall> call;
     // The call's events, raised while it is pumped, handled after.
     std::vector<Call::CallEventArgs> happened;
     Engine::Connection subscription;
     std::vector<Call::ConnectionId> guests;
     std::map<Call::ConnectionId, Guest> seen;
+    // The guests' application messages (texts behind one blank), in arrival order.
+    std::vector<std::pair<Call::ConnectionId, std::string>> messages;
+    // Each guest's actor number, as its "GET_PHOTON_ID" announced it.
+    std::map<Call::ConnectionId, std::int32_t> actors;
+    SeatAssignments seatMap;
     // The guests' voices reach one mix, measured over a second at a time.
     std::chrono::steady_clock::time_point levelSince;
     double levelPeak = 0;

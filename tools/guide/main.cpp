@@ -1,6 +1,7 @@
 // corvane-guide: the guide's side of a session, on this machine. Streams a test picture and
 // a tone into the session's conference room and greets every guest as the host would.
-// A line "disconnect [reason]" on standard input sends "DISCONNECT" to every guest.
+// A line "disconnect [reason]" on standard input sends "DISCONNECT" to every guest; a line
+// "seats" prints who sits on which seat.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -29,7 +30,11 @@ const char* UsageText =
     "usage: corvane-guide --signal URL --room NAME [--photon-id ID] [--session-id ID] [--user-id ID]\n"
     "                     [--speaker ID]... [--width N] [--height N] [--fps N] [--tone HZ]\n"
     "                     [--bitrate KBIT/S] [--data-channels] [--ice-address IP]...\n"
-    "Logs each guest accepted, what it sends and its end on standard error.\n";
+    "                     [--no-auto-seat]\n"
+    "Logs each guest accepted, what it sends, its seat and its end on standard error.\n"
+    "Owns the seat map: seats each guest on the first free seat (not with --no-auto-seat)\n"
+    "and answers the guests' seat requests.\n"
+    "Commands on standard input: disconnect [REASON], seats.\n";
 
 int PositiveInt(const std::string& flag, const std::string& value) {
     auto number = Tools::ParseInt(value, 1, std::numeric_limits<int>::max());
@@ -45,6 +50,10 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
         const std::string& flag = reader.Option();
         if (flag == "--data-channels") {
             o.dataChannels = true;
+            continue;
+        }
+        if (flag == "--no-auto-seat") {
+            o.autoSeat = false;
             continue;
         }
         const std::string value = reader.Value();
@@ -134,6 +143,11 @@ int main(int argc, char** argv) {
                 words >> command >> reason;
                 if (command == "disconnect")
                     host.SendDisconnect(reason.empty() ? "MAX_PARTICIPANTS_REACHED" : reason);
+                else if (command == "seats") {
+                    for (const auto& seat : host.Seats().Describe())
+                        std::cout << seat << "\n";
+                    std::cout << std::flush;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -14,9 +14,12 @@
 #include "app/core/FadeRenderer.h"
 #include "app/core/InstanceLocator.h"
 #include "app/interfaces/ISessionService.h"
+#include "app/screens/LocalPlayerPlayspace.h"
 #include "capture/CaptureServices.h"
 #include "live/LiveSession.h"
+#include "live/interfaces/IPlayerPositionService.h"
 #include "live/interfaces/IWebRTCConference.h"
+#include "live/seats/SeatScene.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
@@ -24,6 +27,7 @@
 #include "platform/call/GstMediaEngine.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/engine/scene/World.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/net/HttpClient.h"
@@ -121,6 +125,18 @@ TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPe
     EXPECT_EQ(session->SessionInstanceId, "instance-e2e");
     EXPECT_EQ(guide->Guests().size(), 1u);
     EXPECT_FALSE(logs.Contains("ice-pwd:") && !logs.Contains("ice-pwd:***")) << "SDP passwords are masked";
+
+    // The guide seats the guest on the first free seat; its playspace stands there.
+    ASSERT_TRUE(RunUntil(
+        [&] { return logs.Contains("[player_position] The local participant sits on seat 0 now."); }, 30))
+        << logs.Joined();
+    auto* seats = Corvane::Sessions::InstanceLocator<Corvane::Seats::IPlayerPositionService>::Find();
+    auto* playspace = Corvane::LocalPlayerPlayspace::Instance();
+    ASSERT_TRUE(seats && playspace);
+    EXPECT_TRUE(Engine::Vector3::Approximately(seats->LocalPlayerPosition().position,
+                                               Corvane::Seats::SeatLayout()[0].position));
+    EXPECT_TRUE(Engine::Vector3::Approximately(playspace->transform()->position(),
+                                               Corvane::Seats::SeatLayout()[0].position));
 
     // Leaving before the tour started goes back to the list; the conference ends with its scene.
     const auto listLoads = [&] {

@@ -99,7 +99,7 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     ASSERT_TRUE(pumpUntil([&] { return guide.IsListening(); }));
     guest->Listen("session-9");
 
-    ASSERT_TRUE(pumpUntil([&] { return frame != nullptr && network->messages.size() >= 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return frame != nullptr && network->messages.size() >= 4; }));
     EXPECT_EQ(frame->Width, 320);
     EXPECT_EQ(frame->Height, 160);
     // The sphere's grid survives the encoder: the equator bright, the sky between lines dark.
@@ -108,6 +108,8 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     EXPECT_EQ(network->messages[0], Guide::HostBroadcastText("host-1"));
     EXPECT_EQ(network->messages[1], Guide::SessionInformationText("instance-42", "guide"));
     EXPECT_EQ(network->messages[2], Guide::ActiveSpeakersText({"3"}));
+    // A guest that has not told its actor number sits nowhere yet, but learns the map.
+    EXPECT_EQ(network->messages[3], Guide::SeatAssignments(options.seatCount).BroadcastText());
     ASSERT_EQ(guide.Guests().size(), 1u);
 
     const std::string id = guide.Guests()[0].ToString();
@@ -115,8 +117,8 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
     EXPECT_NE(std::find(logged.begin(), logged.end(), "guest " + id + " accepted"), logged.end());
 
     guide.SendDisconnect("MAX_PARTICIPANTS_REACHED");
-    ASSERT_TRUE(pumpUntil([&] { return network->messages.size() == 4; }));
-    EXPECT_EQ(network->messages[3], Guide::DisconnectText("MAX_PARTICIPANTS_REACHED"));
+    ASSERT_TRUE(pumpUntil([&] { return network->messages.size() == 5; }));
+    EXPECT_EQ(network->messages[4], Guide::DisconnectText("MAX_PARTICIPANTS_REACHED"));
     // Nothing it sent asks for a room actor number.
     for (const auto& m : network->messages)
         EXPECT_EQ(m.find("GET_PHOTON_ID"), std::string::npos);
