@@ -3,6 +3,7 @@
 #include "capture/assetlibrary/AssetLibraryService.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
+#include "capture/presenting/PresentingService.h"
 #include "platform/device/Services.h"
 #include "platform/framework/ServiceRegistry.h"
 
@@ -18,6 +19,8 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     auto profile = registry.LoadProfile<AssetLibrary::AssetLibraryServiceProfile>();
     profile.LoadSecrets(Device::Services::Credentials().get());
     registry.RegisterService<AssetLibrary::AssetLibraryService>(std::move(profile));
+    registry.RegisterService<Presenting::PresentingService>(
+        registry.LoadProfile<Presenting::PresentingServiceProfile>());
 }
 
 } // namespace Corvane::Capture

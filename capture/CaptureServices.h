@@ -1,9 +1,10 @@
 #pragma once
 // Registers presenting and capture's registry systems and their providers:
 // the file service with its default file access provider and name validator,
-// and the asset library (its secrets from the environment or the credential
-// store). The program calls it before the registry starts, so the services
-// that look these up in their Initialize find them.
+// the asset library (its secrets from the environment or the credential
+// store) and the presenting service. The program calls it before the
+// registry starts, so the services that look these up in their Initialize
+// find them.
 namespace Framework {
 class ServiceRegistry;
 }

@@ -1,12 +1,11 @@
 #include "live/LiveSession.h"
 
 #include "app/core/InstanceLocator.h"
-#include "capture/interfaces/IPresentingService.h"
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/IWebRTCConference.h"
+#include "live/interfaces/IWebRTCGuestVisitorList.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
-#include "live/photon/PresentingServiceStandIn.h"
 #include "live/seats/PlayerPositionController.h"
 #include "live/seats/SeatScene.h"
 #include "live/stats/VirtualTourStatsController.h"
@@ -24,8 +23,6 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     Photon::PhotonClientSettings settings;
     registry.Settings().Apply(settings);
     Photon::PhotonManager::SetClientSettings(settings);
-    if (!registry.TryGetService<Presenting::IPresentingService>())
-        registry.RegisterService<Photon::PresentingServiceStandIn>();
     Sessions::InstanceLocator<Photon::IPhotonService>::SetFinder(
         []() -> Photon::IPhotonService* { return Photon::PhotonManager::Instance(); });
     WebRTC::RegisterVoiceServices(registry);
@@ -36,6 +33,8 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     Sessions::InstanceLocator<WebRTC::IWebRTCConference>::SetFinder(
         []() -> WebRTC::IWebRTCConference* { return WebRTC::CorvaneWebRTCConference::Instance(); });
     Seats::PlayerPositionController::Install();
+    Sessions::InstanceLocator<WebRTC::IWebRTCGuestVisitorList>::SetFinder(
+        []() -> WebRTC::IWebRTCGuestVisitorList* { return WebRTC::WebRTCGuestVisitorList::Instance(); });
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {

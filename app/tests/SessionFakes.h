@@ -68,11 +68,38 @@ private:
     bool releaseResult = false;
 };
 
+// The room's properties as last applied, and the writes asked of it in
+// order. A write changes only the journal, as the room would
+// not answer before the next poll; the show-asset write applies its id at
+// once, and tells the presenting service when one is set, as the reader does.
 struct FakeRoomProperties final : Corvane::Photon::IPhotonRoomProperties {
     Corvane::Sessions::SessionState tourState = Corvane::Sessions::SessionState::UNDEFINED;
-    // The playback writes, in order: "command:Play", "time:5000".
+    std::optional<std::string> presentedAssetId, sharingUserId, presentingUserId;
+    std::string localActor = "1";
+    bool rightRoom = true;
+    // The writes, in order: "asset:a1", "master:1", "share:-1", "command:Play", "time:5000".
     std::vector<std::string> writes;
+    Corvane::Presenting::IPresentingService* presenting = nullptr;
+
     Corvane::Sessions::SessionState RoomTourState() const override { return tourState; }
+    const std::optional<std::string>& PresentedAssetId() const override { return presentedAssetId; }
+    const std::optional<std::string>& WebRTCSharingUserId() const override { return sharingUserId; }
+    const std::optional<std::string>& PresentingUserId() const override { return presentingUserId; }
+    std::string LocalActorText() const override { return localActor; }
+    bool IsInRightPhotonPropertyRoomName() const override { return rightRoom; }
+    void ShowSessionAsset(const std::string& assetId) override {
+        writes.push_back("asset:" + assetId);
+        presentedAssetId = assetId;
+        if (presenting) {
+            if (assetId.empty())
+                presenting->StopPresenting(true);
+            else
+                Engine::FireAndForget(presenting->PresentAssetAsync(assetId, true, 0.0f));
+        }
+        writes.push_back("master:" + localActor);
+    }
+    void setShareCamFeedID(const std::string& peerId) override { writes.push_back("share:" + peerId); }
+    void ClearVideoMasterUserId() override { writes.push_back("master:"); }
     void SetVideoPlaybackCommand(const std::string& command) override {
         writes.push_back("command:" + command);
     }
@@ -216,10 +243,34 @@ public:
                                std::shared_ptr<Corvane::Files::LocalFile>, Bytes) override {
         throw std::logic_error("not used");
     }
-    Engine::Task<AssetPtr> TryGetSessionAssetAsync(std::string) override {
-        throw std::logic_error("not used");
+    // The session-asset cache, and what a look-up that misses it finds (then cached).
+    AssetList cache, remote;
+    // Frames a look-up of the id waits before it answers (none: it answers at once).
+    std::map<std::string, int> lookupFrames;
+    std::vector<std::string> lookups;
+
+    Engine::Task<AssetPtr> TryGetSessionAssetAsync(std::string assetId) override {
+        lookups.push_back(assetId);
+        if (auto it = lookupFrames.find(assetId); it != lookupFrames.end())
+            for (int i = 0; i < it->second; ++i)
+                co_await Engine::NextFrame();
+        AssetPtr found;
+        if (TryGetSessionAsset(assetId, found))
+            co_return found;
+        for (const auto& asset : remote)
+            if (asset->Id == assetId) {
+                cache.push_back(asset);
+                co_return asset;
+            }
+        co_return nullptr;
     }
-    bool TryGetSessionAsset(const std::string&, AssetPtr&) override { throw std::logic_error("not used"); }
+    bool TryGetSessionAsset(const std::string& assetId, AssetPtr& sessionAsset) override {
+        sessionAsset = nullptr;
+        for (const auto& asset : cache)
+            if (asset->Id == assetId)
+                sessionAsset = asset;
+        return sessionAsset != nullptr;
+    }
     Engine::Task<AssetPtr> TryGetSessionAssetAsync(std::shared_ptr<Corvane::Files::LocalFile>) override {
         throw std::logic_error("not used");
     }

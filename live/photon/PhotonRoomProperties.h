@@ -56,10 +56,10 @@ public:
     float updatePropertyDuration = 0.5f;
 
     // ---- state ----
-    const std::optional<std::string>& PresentingUserId() const { return presentingUserId; }
-    const std::optional<std::string>& PresentedAssetId() const { return presentedAssetId; }
+    const std::optional<std::string>& PresentingUserId() const override { return presentingUserId; }
+    const std::optional<std::string>& PresentedAssetId() const override { return presentedAssetId; }
     const std::optional<std::string>& SyncPlaybackCMD() const { return syncPlaybackCMD; }
-    const std::optional<std::string>& WebRTCSharingUserId() const { return webRTCSharingUserId; }
+    const std::optional<std::string>& WebRTCSharingUserId() const override { return webRTCSharingUserId; }
     const std::string& VideoPlaybackState() const { return videoPlaybackState; }
     const std::string& ShareType() const { return shareType; }
     Sessions::SessionState RoomTourState() const override { return roomTourState; }
@@ -72,19 +72,19 @@ public:
     bool IsHostStreamRtmpBitrateLow() const { return isHostStreamRtmpBitrateLow; }
     SuperFreezeRoomProperties* SuperFreezeProperties() const { return superFreeze.get(); }
     bool IsLocalUserPresenting() const;
-    bool IsInRightPhotonPropertyRoomName() const;
+    bool IsInRightPhotonPropertyRoomName() const override;
     float MasterSyncPlaybackTimeMilliseconds() const { return masterSyncPlaybackTimeMilliseconds; }
     // Stopped at wake because a required service was missing.
     bool IsInert() const { return inert; }
 
     // ---- writers (only while in a room) ----
     void SetCurrentRoomProperty(std::string_view key, Room::RoomValue value, bool webForward);
-    void ShowSessionAsset(const std::string& assetId);
+    void ShowSessionAsset(const std::string& assetId) override;
     void ShowSessionAssetLocal(const std::string& assetId);
     void SetVideoPlaybackCommand(const std::string& command) override;
     void SetSyncedPlaybackTime(float milliseconds) override;
-    void setShareCamFeedID(const std::string& peerId);
-    void ClearVideoMasterUserId();
+    void setShareCamFeedID(const std::string& peerId) override;
+    void ClearVideoMasterUserId() override;
 
     // ---- readers ----
     void OnRoomPropertiesUpdate(const Room::RoomValueMap& changes);
@@ -92,7 +92,7 @@ public:
 
     // The room client the writers and the poll use; null outside a room.
     Room::RoomClient* Client() const;
-    std::string LocalActorText() const;
+    std::string LocalActorText() const override;
 
 protected:
     void Awake() override;

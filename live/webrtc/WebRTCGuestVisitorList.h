@@ -17,6 +17,7 @@
 
 #include "data/webrtc/UserSynchronizationSignalMessage.h"
 #include "data/webrtc/guest/GuestBroadcastSignalMessageData.h"
+#include "live/interfaces/IWebRTCGuestVisitorList.h"
 #include "live/interfaces/WebRTCClient.h"
 #include "platform/call/ConnectionId.h"
 #include "platform/call/FrameProcessor.h"
@@ -38,7 +39,8 @@ struct PhotonIdUpdate {
     bool IsQuillClient = false;
 };
 
-class WebRTCGuestVisitorList final : public Engine::ComponentT<WebRTCGuestVisitorList> {
+class WebRTCGuestVisitorList final : public Engine::ComponentT<WebRTCGuestVisitorList>,
+                                     public IWebRTCGuestVisitorList {
 public:
     WebRTCGuestVisitorList();
     ~WebRTCGuestVisitorList() override;
@@ -55,7 +57,7 @@ public:
     void Initialize();
     const std::vector<std::shared_ptr<WebRTCClient>>& Clients() const { return webRTCClients; }
     // The first peer whose UserId is the text; a blank text finds nothing.
-    std::shared_ptr<WebRTCClient> TryGet(std::string_view userId) const;
+    std::shared_ptr<WebRTCClient> TryGet(std::string_view userId) const override;
     // The first peer with that connection; the invalid id finds nothing.
     std::shared_ptr<WebRTCClient> TryGet(Call::ConnectionId id) const;
     // The first peer that has announced no room user id: the seat map's owner.

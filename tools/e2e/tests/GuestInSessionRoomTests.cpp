@@ -10,9 +10,10 @@
 #include "app/core/InstanceLocator.h"
 #include "app/interfaces/ISessionService.h"
 #include "capture/CaptureServices.h"
+#include "capture/interfaces/IPresentingService.h"
+#include "capture/interfaces/IPresentingServiceHandler.h"
 #include "live/LiveSession.h"
 #include "live/interfaces/IWebRTCConference.h"
-#include "live/photon/PresentingServiceStandIn.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/call/CallFactory.h"
 #include "platform/engine/scene/World.h"
@@ -24,6 +25,18 @@
 using Corvane::Sessions::SessionState;
 
 namespace {
+
+// Tells which stops the presenting service passed on; takes no presentation.
+struct StopRecorder final : Corvane::Presenting::IPresentingServiceHandler {
+    int stops = 0;
+    bool PresentationRequested(std::shared_ptr<Corvane::Core::Models::Asset>, bool, float) override {
+        return false;
+    }
+    bool PresentationRequested(std::shared_ptr<Corvane::WebRTC::WebRTCClient>) override { return false; }
+    void PresentationStarted(std::shared_ptr<Corvane::Core::Models::Asset>) override {}
+    void PresentationStarted(std::shared_ptr<Corvane::WebRTC::WebRTCClient>) override {}
+    void PresentationStopped() override { ++stops; }
+};
 
 class GuestInSessionRoom : public E2e::GuestFixture {
 protected:
@@ -55,8 +68,7 @@ TEST_F(GuestInSessionRoom, TheGuidesTourStateMovesTheSessionAndItsEndStopsPresen
     Testing::LogCapture logs;
     StartApplication();
     auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
-    auto* presenting = dynamic_cast<Corvane::Photon::PresentingServiceStandIn*>(
-        app->Registry()->TryGetService<Corvane::Presenting::IPresentingService>());
+    auto* presenting = app->Registry()->TryGetService<Corvane::Presenting::IPresentingService>();
     ASSERT_TRUE(sessions);
     ASSERT_TRUE(presenting);
 
@@ -86,11 +98,15 @@ TEST_F(GuestInSessionRoom, TheGuidesTourStateMovesTheSessionAndItsEndStopsPresen
     ASSERT_TRUE(guide->Client().SetRoomProperties({{"tourState", Room::RoomValue("TOUR_STARTED")}}));
     ASSERT_TRUE(RunUntil([&] { return sessions->State() == SessionState::TOUR_STARTED; }, 10))
         << logs.Joined();
-    presenting->requests.clear();
+    StopRecorder recorder;
+    presenting->Register(&recorder);
 
     ASSERT_TRUE(guide->Client().SetRoomProperties({{"tourState", Room::RoomValue(3)}}));
     ASSERT_TRUE(RunUntil([&] { return sessions->State() == SessionState::TOUR_ENDED; }, 10)) << logs.Joined();
-    EXPECT_EQ(presenting->requests, (std::vector<std::string>{"StopPresenting true"}));
+    presenting->Unregister(&recorder);
+    EXPECT_EQ(recorder.stops, 1) << "the end of the tour stops the presentation once, locally";
+    EXPECT_FALSE(Room::Find(roomServer->GetRoom(*session->Id)->properties, "playbackMasterId"))
+        << "a local stop writes nothing to the room";
     EXPECT_TRUE(sessions->CurrentSession()) << "the guest stays in the session";
 
     Engine::FireAndForget(sessions->QuitSessionAsync(Corvane::Sessions::DisconnectReason::User));
