@@ -26,6 +26,8 @@ const char* Chroma(Engine::TextureFormat format) {
         return "RGBA";
     case Engine::TextureFormat::NV12:
         return "NV12";
+    case Engine::TextureFormat::RGB24:
+        return "RV24";
     case Engine::TextureFormat::I420:
         break;
     }

@@ -200,8 +200,9 @@ bool ImageConversion::LoadImage(Texture2D& texture, DecodedImage&& image) {
 }
 
 std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture& texture, int quality) {
-    if (texture.format() != TextureFormat::RGBA32)
+    if (texture.format() != TextureFormat::RGBA32 && texture.format() != TextureFormat::RGB24)
         return {};
+    const int pixelFormat = texture.format() == TextureFormat::RGB24 ? TJPF_RGB : TJPF_RGBA;
     tjhandle tj = Compressor();
     if (!tj)
         return {};
@@ -213,7 +214,7 @@ std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture& texture, i
     ByteBuffer block(tjBufSize(width, height, TJSAMP_420));
     unsigned char* out = block.data();
     unsigned long outSize = static_cast<unsigned long>(block.size());
-    if (tjCompress2(tj, texture.GetRawTextureData().data(), width, 0, height, TJPF_RGBA, &out, &outSize,
+    if (tjCompress2(tj, texture.GetRawTextureData().data(), width, 0, height, pixelFormat, &out, &outSize,
                     TJSAMP_420, quality, flags | TJFLAG_NOREALLOC) != 0)
         return {};
     return std::vector<std::uint8_t>(out, out + outSize);

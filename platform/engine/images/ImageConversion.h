@@ -62,7 +62,7 @@ public:
     static bool LoadImage(Texture2D& texture, DecodedImage&& image);
 
     // JPEG at quality 1..100 (clamped), 4:2:0; alpha is dropped. Empty for a
-    // texture that is not RGBA.
+    // texture that is neither RGBA nor RGB.
     static std::vector<std::uint8_t> EncodeToJPG(const Texture& texture, int quality = 75);
     // Empty for a texture that is not RGBA.
     static std::vector<std::uint8_t> EncodeToPNG(const Texture& texture);

@@ -45,6 +45,10 @@ TextureLayout TextureLayout::Of(TextureFormat format, int width, int height) {
         layout.planeCount = 1;
         layout.planes[0] = Plane(width, height, 4, 0);
         break;
+    case TextureFormat::RGB24:
+        layout.planeCount = 1;
+        layout.planes[0] = Plane(width, height, 3, 0);
+        break;
     case TextureFormat::I420:
         layout.planeCount = 3;
         layout.planes[0] = Plane(width, height, 1, 0);
@@ -73,13 +77,13 @@ Texture::Texture(int width, int height, TextureFormat format, RowOrder order, By
         throw std::invalid_argument("The pixel data does not fit the texture's size and format.");
 }
 
-void Texture::ResizeStorage(int width, int height) {
+void Texture::ResizeStorage(int width, int height, int layers) {
     texWidth = std::max(width, 1);
     texHeight = std::max(height, 1);
     pixelFormat = TextureFormat::RGBA32;
     order = RowOrder::BottomUp;
     planes = TextureLayout::Of(pixelFormat, texWidth, texHeight);
-    pixels = ByteBuffer::Zeroed(planes.totalSize);
+    pixels = ByteBuffer::Zeroed(planes.totalSize * static_cast<std::size_t>(std::max(layers, 1)));
     Touch();
 }
 
@@ -125,6 +129,10 @@ Color32 Texture::GetPixel(int x, int y) const {
     if (pixelFormat == TextureFormat::RGBA32) {
         const std::uint8_t* p = RgbaAt(x, y);
         return {p[0], p[1], p[2], p[3]};
+    }
+    if (pixelFormat == TextureFormat::RGB24) {
+        const std::uint8_t* p = pixels.data() + RowOffset(y) + static_cast<std::size_t>(x) * 3;
+        return {p[0], p[1], p[2], 255};
     }
     const int row = order == RowOrder::BottomUp ? y : texHeight - 1 - y;
     const auto& luma = planes.planes[0];
@@ -217,8 +225,9 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
         Debug::LogError("ReadPixels: no active render texture to read from.");
         return;
     }
-    if (format() != TextureFormat::RGBA32) {
-        Debug::LogError("ReadPixels: only RGBA textures can be read into.");
+    const bool rgb = format() == TextureFormat::RGB24;
+    if (format() != TextureFormat::RGBA32 && !rgb) {
+        Debug::LogError("ReadPixels: only RGBA and RGB textures can be read into.");
         return;
     }
     // Clip the rectangle against both textures once, then copy whole rows.
@@ -228,17 +237,72 @@ void Texture2D::ReadPixels(RectInt source, int destX, int destY) {
     int y1 = std::min({source.y + source.height, src->height(), source.y + (height() - destY)});
     if (x0 >= x1 || y0 >= y1)
         return;
-    // Render textures are RGBA, bottom row first.
-    const std::uint8_t* from = src->GetRawTextureData().data();
+    // Render textures are RGBA, bottom row first (a cube target reads its first face).
+    const std::uint8_t* from = src->FaceData(0).data();
     const std::size_t srcStride = static_cast<std::size_t>(src->width()) * 4;
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-    for (int sy = y0; sy < y1; ++sy)
-        std::memcpy(RgbaAt(destX + (x0 - source.x), destY + (sy - source.y)),
-                    from + static_cast<std::size_t>(sy) * srcStride + static_cast<std::size_t>(x0) * 4,
-                    rowBytes);
+    const std::size_t count = static_cast<std::size_t>(x1 - x0);
+    for (int sy = y0; sy < y1; ++sy) {
+        const std::uint8_t* in =
+            from + static_cast<std::size_t>(sy) * srcStride + static_cast<std::size_t>(x0) * 4;
+        const int dx = destX + (x0 - source.x), dy = destY + (sy - source.y);
+        if (!rgb) {
+            std::memcpy(RgbaAt(dx, dy), in, count * 4);
+            continue;
+        }
+        std::uint8_t* out = pixels.data() + RowOffset(dy) + static_cast<std::size_t>(dx) * 3;
+        for (std::size_t i = 0; i < count; ++i, in += 4, out += 3) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+        }
+    }
+    Touch();
 }
 
-RenderTexture::RenderTexture(int width, int height, int depth) : Texture(width, height), depthBits(depth) {}
+namespace {
+std::atomic<int> s_temporaryCount{0};
+} // namespace
+
+RenderTexture::RenderTexture(int width, int height, int depth, TextureDimension dimension)
+    : Texture(width, height), depthBits(depth), dim(dimension) {
+    if (dim == TextureDimension::Cube)
+        ResizeStorage(width, width, 6);
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth,
+                                                           TextureDimension dimension) {
+    auto texture = Create(width, height, depth, dimension);
+    texture->temporary = true;
+    texture->Create();
+    ++s_temporaryCount;
+    return texture;
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture || !texture->temporary)
+        return;
+    texture->temporary = false;
+    texture->Release();
+    // A released target holds on to no picture, even while someone still has the pointer.
+    texture->ResizeStorage(1, 1);
+    --s_temporaryCount;
+}
+
+int RenderTexture::TemporaryCount() {
+    return s_temporaryCount;
+}
+
+std::span<std::uint8_t> RenderTexture::FaceData(int face) {
+    const std::size_t size = layout().totalSize;
+    const int faces = dim == TextureDimension::Cube ? 6 : 1;
+    if (face < 0 || face >= faces || pixels.size() < size * static_cast<std::size_t>(face + 1))
+        return {};
+    return pixels.bytes().subspan(size * static_cast<std::size_t>(face), size);
+}
+
+std::span<const std::uint8_t> RenderTexture::FaceData(int face) const {
+    return const_cast<RenderTexture*>(this)->FaceData(face);
+}
 
 void RenderTexture::Fill(Color32 c) {
     for (std::size_t i = 0; i < pixels.size(); i += 4) {

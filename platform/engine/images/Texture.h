@@ -40,10 +40,10 @@ struct RectInt {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 
-// RGBA32: 4 bytes a pixel. I420: a full-size Y plane, then U and V planes of
-// half the width and height (rounded up). NV12: the Y plane, then one plane of
+// RGBA32: 4 bytes a pixel. RGB24: 3 bytes a pixel, no alpha (reads as opaque). I420: a full-size Y plane,
+// then U and V planes of half the width and height (rounded up). NV12: the Y plane, then one plane of
 // interleaved U and V pairs at half the width and height (rounded up).
-enum class TextureFormat { RGBA32, I420, NV12 };
+enum class TextureFormat { RGBA32, I420, NV12, RGB24 };
 enum class RowOrder { BottomUp, TopDown };
 
 // One plane of a picture inside its buffer: rows of stride bytes, tightly packed.
@@ -98,8 +98,9 @@ protected:
     Texture(int width, int height);
     // Throws std::invalid_argument when the buffer is not the layout's size.
     Texture(int width, int height, TextureFormat format, RowOrder order, ByteBuffer&& data);
-    // Replaces the storage with width x height transparent black RGBA pixels, bottom row first.
-    void ResizeStorage(int width, int height);
+    // Replaces the storage with width x height transparent black RGBA pixels, bottom row first;
+    // layers pictures of that size one after the other (a cube map's six faces).
+    void ResizeStorage(int width, int height, int layers = 1);
     // Takes data as the storage; false (nothing changed, data untouched) when its size does not fit.
     bool AdoptStorage(ByteBuffer&& data, int width, int height, TextureFormat format, RowOrder order);
     void Touch() { ++updates; }
@@ -162,28 +163,48 @@ public:
     void Reinitialize(int width, int height);
     // Copies a rectangle of RenderTexture::active() to (destX, destY), a row at
     // a time in this texture's row order; the parts outside either texture are
-    // skipped. Without an active render texture, or into a planar texture, it
-    // logs an error and copies nothing.
+    // skipped. Into an RGB24 texture the alpha is dropped. Without an active
+    // render texture, or into a planar texture, it logs an error and copies nothing.
     void ReadPixels(RectInt source, int destX, int destY);
     bool isReadable() const { return true; }
 };
 
-// A render target of one colour buffer (RGBA, 8 bits a channel). Whatever
-// renders into it (Camera::Render) writes its pixels.
+enum class TextureDimension { Tex2D, Cube };
+
+// A render target of one colour buffer (RGBA, 8 bits a channel), or of six
+// square faces for a cube map (CubemapFace order, each bottom row first, one
+// after the other in the raw data). Whatever renders into it (Camera::Render,
+// Camera::RenderToCubemap, Graphics::Blit) writes its pixels. Temporary
+// targets come from GetTemporary and go back through ReleaseTemporary, which
+// frees their pixels; TemporaryCount() tells how many are still out.
 class RenderTexture final : public Texture {
 public:
-    RenderTexture(int width, int height, int depth = 24);
-    static std::shared_ptr<RenderTexture> Create(int width, int height, int depth = 24) {
-        return std::make_shared<RenderTexture>(width, height, depth);
+    RenderTexture(int width, int height, int depth = 24,
+                  TextureDimension dimension = TextureDimension::Tex2D);
+    static std::shared_ptr<RenderTexture> Create(int width, int height, int depth = 24,
+                                                 TextureDimension dimension = TextureDimension::Tex2D) {
+        return std::make_shared<RenderTexture>(width, height, depth, dimension);
     }
+    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
+                                                       TextureDimension dimension = TextureDimension::Tex2D);
+    // Null is ignored; a target released twice counts once.
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    static int TemporaryCount();
 
     int depth() const { return depthBits; }
+    TextureDimension dimension() const { return dim; }
     bool Create() { return created = true; }
     void Release() { created = false; }
     bool IsCreated() const { return created; }
 
     void Fill(Color32 color);
     void SetPixel32(int x, int y, Color32 color);
+    // One face of a cube target (face 0..5, CubemapFace order), or the only
+    // picture of a 2D target (face 0); empty for any other face.
+    std::span<std::uint8_t> FaceData(int face);
+    std::span<const std::uint8_t> FaceData(int face) const;
+    // Marks the pixels as changed after a renderer wrote them in place.
+    void MarkChanged() { Touch(); }
 
     // The render texture that ReadPixels reads; none by default.
     static std::shared_ptr<RenderTexture> active();
@@ -191,7 +212,9 @@ public:
 
 private:
     int depthBits;
+    TextureDimension dim;
     bool created = false;
+    bool temporary = false;
 };
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/render/CpuRenderer.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
 #include "platform/engine/scene/Transform.h"
@@ -57,9 +58,29 @@ Pose Camera::pose() const {
     return {transform()->position(), transform()->rotation()};
 }
 
+Vector2 Camera::TanHalfAngles() const {
+    const float a = aspect();
+    if (physical) {
+        if (fit == CameraGateFit::Horizontal) {
+            const float w = sensor.x / (2.0f * focal);
+            return {w, w / a};
+        }
+        const float h = sensor.y / (2.0f * focal);
+        return {h * a, h};
+    }
+    const float h = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+    return {h * a, h};
+}
+
+float Camera::fieldOfView() const {
+    if (!physical)
+        return fov;
+    return 2.0f * std::atan(TanHalfAngles().y) * Mathf::Rad2Deg;
+}
+
 Vector3 Camera::ViewDirection(float viewportX, float viewportY) const {
-    float tanHalf = std::tan(fov * 0.5f * Mathf::Deg2Rad);
-    return {(viewportX * 2.0f - 1.0f) * tanHalf * aspect(), (viewportY * 2.0f - 1.0f) * tanHalf, 1.0f};
+    const Vector2 tanHalf = TanHalfAngles();
+    return {(viewportX * 2.0f - 1.0f) * tanHalf.x, (viewportY * 2.0f - 1.0f) * tanHalf.y, 1.0f};
 }
 
 Ray Camera::ViewportPointToRay(Vector3 viewportPoint) const {
@@ -76,12 +97,12 @@ Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 local = Quaternion::Inverse(transform()->rotation()) * (world - transform()->position());
-    float tanHalf = std::tan(fov * 0.5f * Mathf::Deg2Rad);
+    const Vector2 tanHalf = TanHalfAngles();
     // A point on the camera plane has no projection; report it at the centre.
     if (std::fabs(local.z) < 1e-6f)
         return {0.5f, 0.5f, local.z};
-    float x = local.x / (local.z * tanHalf * aspect());
-    float y = local.y / (local.z * tanHalf);
+    float x = local.x / (local.z * tanHalf.x);
+    float y = local.y / (local.z * tanHalf.y);
     return {(x + 1.0f) * 0.5f, (y + 1.0f) * 0.5f, local.z};
 }
 
@@ -96,10 +117,46 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     return transform()->position() + transform()->rotation() * (local * screenPoint.z);
 }
 
+RenderView Camera::View() const {
+    RenderView view;
+    const Quaternion rot = transform()->rotation();
+    view.origin = transform()->position();
+    view.forward = rot * Vector3::forward;
+    view.right = rot * Vector3::right;
+    view.up = rot * Vector3::up;
+    const Vector2 tanHalf = TanHalfAngles();
+    view.tanHalfWidth = tanHalf.x;
+    view.tanHalfHeight = tanHalf.y;
+    view.nearClip = nearPlane;
+    view.farClip = farPlane;
+    view.cullingMask = mask;
+    view.clear = clear;
+    view.background = background;
+    return view;
+}
+
 void Camera::Render() {
     ++renders;
-    if (target)
-        target->Fill(Color32(background));
+    if (!target)
+        return;
+    CpuRenderer::Draw(View(), target->FaceData(0), target->width(), target->height());
+    target->MarkChanged();
+}
+
+bool Camera::RenderToCubemap(const std::shared_ptr<RenderTexture>& cubemap, int faceMask) {
+    if (!cubemap || cubemap->dimension() != TextureDimension::Cube || !SystemInfo::supportsRenderToCubemap())
+        return false;
+    ++renders;
+    RenderView view = View();
+    view.tanHalfWidth = view.tanHalfHeight = 1.0f;
+    for (int face = 0; face < 6; ++face) {
+        if ((faceMask & (1 << face)) == 0)
+            continue;
+        CubemapLayout::Basis(static_cast<CubemapFace>(face), view.forward, view.right, view.up);
+        CpuRenderer::Draw(view, cubemap->FaceData(face), cubemap->width(), cubemap->width());
+    }
+    cubemap->MarkChanged();
+    return true;
 }
 
 } // namespace Engine

@@ -1,7 +1,14 @@
 #pragma once
-// Cameras and rays. A Camera renders nothing on this machine: Render() clears
-// its target texture to the background colour and counts the render, so code
-// that captures a camera's image gets a texture of the right size.
+// Cameras and rays. Render() draws the scene into the camera's target texture
+// through the CPU renderer (CpuRenderer.h) and counts the render;
+// RenderToCubemap() draws the six faces of a cube target from the camera's
+// position.
+//
+// A physical camera (usePhysicalProperties) takes its view from a focal length
+// and a sensor size in the same units: with the gate fit Horizontal (the
+// default) the sensor's width spans the picture's width, with Vertical its
+// height spans the picture's height; the other side follows the aspect. Else
+// the vertical field of view sets the view.
 //
 // Camera::main() is the first enabled camera, on an active object tagged
 // "MainCamera", in the order the cameras were enabled. Projection is a plain
@@ -9,6 +16,7 @@
 // points are pixels from the lower-left corner with z the distance along the
 // camera's forward axis.
 // Threads: main thread only; a Camera is a component its GameObject owns.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -30,6 +38,8 @@ struct Ray {
 
 // How a camera clears the view before drawing.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+enum class CameraGateFit { Vertical, Horizontal };
+struct RenderView;
 
 class Camera : public ComponentT<Camera> {
 public:
@@ -39,7 +49,8 @@ public:
     // Enabled cameras on active objects, in the order they were enabled.
     static std::vector<Camera*> allCameras();
 
-    float fieldOfView() const { return fov; }
+    // The vertical field of view; a physical camera's follows from its sensor and focal length.
+    float fieldOfView() const;
     void SetFieldOfView(float degrees) { fov = Mathf::Clamp(degrees, 0.00001f, 179.0f); }
     float nearClipPlane() const { return nearPlane; }
     void SetNearClipPlane(float value) { nearPlane = value; }
@@ -64,6 +75,17 @@ public:
 
     Pose pose() const;
 
+    bool usePhysicalProperties() const { return physical; }
+    void SetUsePhysicalProperties(bool value) { physical = value; }
+    float focalLength() const { return focal; }
+    void SetFocalLength(float value) { focal = std::max(value, 1e-4f); }
+    Vector2 sensorSize() const { return sensor; }
+    void SetSensorSize(Vector2 value) { sensor = {std::max(value.x, 1e-4f), std::max(value.y, 1e-4f)}; }
+    CameraGateFit gateFit() const { return fit; }
+    void SetGateFit(CameraGateFit value) { fit = value; }
+    // What the camera sees, as the renderer draws it.
+    RenderView View() const;
+
     // From a screen point in pixels; the ray starts on the near plane.
     Ray ScreenPointToRay(Vector3 screenPoint) const;
     // From a viewport point, (0, 0) lower left to (1, 1) upper right.
@@ -73,8 +95,13 @@ public:
     // The world point at distance z in front of the camera under a screen point.
     Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
 
+    // Draws into the target texture; without one nothing is drawn (the render still counts).
     void Render();
     int renderCount() const { return renders; }
+    // Draws the faces of a cube render target picked by faceMask (bit i for
+    // CubemapFace i; 63 for all six). False, drawing nothing, when the target is
+    // not a cube or the platform cannot render to cube maps.
+    bool RenderToCubemap(const std::shared_ptr<RenderTexture>& cubemap, int faceMask = 63);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -82,6 +109,8 @@ public:
 
 private:
     Vector3 ViewDirection(float viewportX, float viewportY) const;
+    // Tangents of half the horizontal and vertical view angles.
+    Vector2 TanHalfAngles() const;
 
     float fov = 60.0f;
     float nearPlane = 0.3f;
@@ -94,6 +123,10 @@ private:
     int screenHeight = 1080;
     std::shared_ptr<RenderTexture> target;
     int renders = 0;
+    bool physical = false;
+    float focal = 50.0f;
+    Vector2 sensor{36.0f, 24.0f};
+    CameraGateFit fit = CameraGateFit::Horizontal;
 };
 
 } // namespace Engine

@@ -2,7 +2,36 @@
 
 #include <atomic>
 
+#include <mutex>
+#include <vector>
+
 namespace Engine {
+
+namespace {
+std::mutex s_propertyMutex;
+std::vector<std::string>& PropertyNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
+int Shader::PropertyToID(const std::string& name) {
+    std::lock_guard lock(s_propertyMutex);
+    auto& names = PropertyNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return static_cast<int>(i) + 1;
+    names.push_back(name);
+    return static_cast<int>(names.size());
+}
+
+std::string Shader::PropertyName(int id) {
+    std::lock_guard lock(s_propertyMutex);
+    const auto& names = PropertyNames();
+    if (id < 1 || static_cast<std::size_t>(id) > names.size())
+        return {};
+    return names[static_cast<std::size_t>(id) - 1];
+}
 namespace {
 std::atomic<std::uint64_t> s_nextMaterialId{1};
 } // namespace

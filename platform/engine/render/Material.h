@@ -18,6 +18,15 @@
 
 namespace Engine {
 
+// Property names as numbers, as a shader's property ids are: the same name
+// always gives the same id, never 0. Any thread.
+class Shader {
+public:
+    static int PropertyToID(const std::string& name);
+    // The name of an id PropertyToID gave; empty for any other.
+    static std::string PropertyName(int id);
+};
+
 class Material {
 public:
     explicit Material(std::string shaderName = "Standard");
@@ -49,6 +58,8 @@ public:
     int GetInt(const std::string& property) const;
     void SetFloat(const std::string& property, float value) { floats[property] = value; }
     float GetFloat(const std::string& property) const;
+    void SetFloat(int propertyId, float value) { SetFloat(Shader::PropertyName(propertyId), value); }
+    float GetFloat(int propertyId) const { return GetFloat(Shader::PropertyName(propertyId)); }
     // True once a property of any kind was set under the name.
     bool HasProperty(const std::string& property) const;
 

@@ -1,9 +1,20 @@
 #pragma once
 // The engine's mesh: vertices with normals, colours and texture coordinates,
-// and a triangle list of vertex indices. Nothing is drawn on this machine; the
-// arrays are kept for the code and tests that read them (widgets that shape a
-// panel, avatar models imported from glb files). Shared by std::shared_ptr
-// between mesh filters; main thread only, like the objects that hold it.
+// and a triangle list of vertex indices (widgets that shape a panel, avatar
+// models imported from glb files), or one of two exact primitives the CPU
+// renderer and the ray casts meet without triangles: a sphere of radius 0.5
+// and a 1 x 1 quad in its XY plane, both centred on the origin.
+//
+// Texture coordinates of the primitives: the sphere's are equirectangular by
+// direction (u = 0.5 looks along +Z, u grows toward +X, v = 1 is the top), so
+// a 360° picture on it is seen from its centre as it was taken; the quad's run
+// from (0, 0) at its lower-left corner to (1, 1) at its upper right. A
+// triangle mesh takes its uv, when it has one per vertex.
+//
+// Shared by std::shared_ptr between mesh filters; main thread only, like the
+// objects that hold it (the renderer's threads read it while the main thread
+// waits for them).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +24,16 @@ namespace Engine {
 
 class Mesh {
 public:
+    enum class Primitive { Triangles, Sphere, Quad };
+
+    static std::shared_ptr<Mesh> Sphere();
+    static std::shared_ptr<Mesh> Quad();
+    // Three indices a triangle; uv empty or one per vertex.
+    static std::shared_ptr<Mesh> FromTriangles(std::vector<Vector3> vertices, std::vector<int> triangles,
+                                               std::vector<Vector2> uv = {});
+
+    Primitive primitive() const { return kind; }
+
     // Empties every array.
     void Clear() {
         meshVertices.clear();
@@ -38,6 +59,7 @@ public:
     void SetTriangles(std::vector<int> value) { meshTriangles = std::move(value); }
 
 private:
+    Primitive kind = Primitive::Triangles;
     std::string meshName;
     std::vector<Vector3> meshVertices;
     std::vector<Vector3> meshNormals;
