@@ -57,7 +57,7 @@ inline void Read(const nlohmann::json& object, std::string_view key, std::string
     out = value->get<std::string>();
 }
 
-// An integer, or a number with no fraction ("3.0"), within the member's range.
+// An integer, or a number rounded to one, within the member's range.
 template <typename I> void ReadInteger(const nlohmann::json& object, std::string_view key, I& out) {
     const auto* value = Member(object, key);
     if (!value)
@@ -77,10 +77,12 @@ template <typename I> void ReadInteger(const nlohmann::json& object, std::string
             return;
         }
     } else if (value->is_number_float()) {
-        const auto v = value->get<double>();
+        // A browser writes some counts as fractions (its "creationTime" is a
+        // millisecond timestamp such as 81234.567): they are rounded to the
+        // nearest integer, ties to even, as the senders' own readers do.
+        const auto v = std::nearbyint(value->get<double>());
         // high + 1 is a power of two, so both bounds are exact as doubles.
-        if (std::trunc(v) == v && v >= static_cast<double>(low) &&
-            v < std::ldexp(1.0, std::numeric_limits<I>::digits)) {
+        if (v >= static_cast<double>(low) && v < std::ldexp(1.0, std::numeric_limits<I>::digits)) {
             out = static_cast<I>(v);
             return;
         }

@@ -414,6 +414,26 @@ TEST_F(StatsTest, AWebAndAHeadsetReportAreWrittenLineByLine) {
     EXPECT_TRUE(ControllerErrors().empty());
 }
 
+TEST(WebClientStatsReader, ABrowsersFractionalCountsAreRoundedNotRefused) {
+    // A browser's VideoPlaybackQuality: creationTime is a DOMHighResTimeStamp.
+    struct Case {
+        const char* json;
+        std::int64_t creationTime;
+    };
+    for (const Case& c : {Case{"81234.567", 81235}, Case{"2.5", 2}, Case{"3.5", 4}, Case{"-0.4", 0}}) {
+        SCOPED_TRACE(c.json);
+        auto report = Nuvok::VirtualTour::WebClientStats::FromJson(
+            std::string(R"({"userName":"Wendy","stats":{"quality":{"droppedVideoFrames":0,"creationTime":)") +
+            c.json + "}}}");
+        ASSERT_TRUE(report.stats && report.stats->quality);
+        EXPECT_EQ(report.stats->quality->creationTime, c.creationTime);
+    }
+    EXPECT_THROW(Nuvok::VirtualTour::WebClientStats::FromJson(
+                     R"({"userName":"Wendy","stats":{"quality":{"creationTime":1e300}}})"),
+                 Nuvok::VirtualTour::StatsReadError)
+        << "out of range still refuses";
+}
+
 TEST_F(StatsTest, TheControllerListensOnlyWhileEnabledAndFindsARoomClientThatWokeAfterIt) {
     // Woken before the room client: it subscribes once the client is there.
     DestroyScene();
