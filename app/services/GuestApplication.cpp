@@ -29,6 +29,7 @@
 #include "app/sessions/SessionService.h"
 #include "app/ui/Narration.h"
 #include "app/ui/SessionDialog.h"
+#include "app/ui/UIKit.h"
 #include "app/ui/UIKitFactory.h"
 #include "data/repository/KnackSettings.h"
 #include "media/core/Dispatcher.h"
@@ -285,6 +286,7 @@ void GuestApplication::Start() {
     });
     Engine::SceneManager::SetCatalog(std::move(catalog));
     UI::SessionDialog::Install();
+    UI::UIKit::Install();
     Engine::SceneManager::LoadBaseScene();
     Nuvok::VirtualTour::Dispatcher::Initialize();
 

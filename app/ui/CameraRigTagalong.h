@@ -11,6 +11,7 @@
 // with no camera rig to follow, UpdateTagalong does nothing. Main thread only.
 #include <string_view>
 
+#include "app/interfaces/IUIKit.h"
 #include "app/ui/TagalongMode.h"
 #include "platform/engine/math/Math.h"
 #include "platform/engine/scene/Component.h"
@@ -19,7 +20,7 @@
 
 namespace Corvane::UI {
 
-class CameraRigTagalong final : public Engine::ComponentT<CameraRigTagalong> {
+class CameraRigTagalong final : public Engine::ComponentT<CameraRigTagalong>, public ITagalong {
 public:
     std::string_view TypeName() const override { return "CameraRigTagalong"; }
 
@@ -37,6 +38,7 @@ public:
     // Moves the object to its place in front of the user (Manual owners call
     // this when they open).
     void UpdateTagalong();
+    void MoveInFront() override { UpdateTagalong(); }
 
     void Awake() override;
     void Start() override;

@@ -5,21 +5,31 @@
 
 #include "app/core/FadeRenderer.h"
 #include "app/ui/CameraRigTagalong.h"
+#include "app/ui/Narration.h"
 #include "app/ui/UIAutoHide.h"
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIPopupAutoHide.h"
 #include "app/ui/UIPopupDialog.h"
 #include "app/ui/UIPopupPanel.h"
 #include "app/ui/UIToast.h"
+#include "app/ui/keyboard/UIVirtualKeyboard.h"
+#include "app/ui/keyboard/VRKeyboard.h"
+#include "app/ui/keyboard/VRKeyboardKey.h"
+#include "app/ui/window/UIDragAwareSlider.h"
+#include "app/ui/window/UIWindow.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace Corvane::UI::UIKitFactory {
@@ -205,6 +215,122 @@ CameraRigTagalong* AddTagalong(GameObject* object, TagalongMode mode, Engine::Ve
     tagalong->smooth = smooth;
     tagalong->faceCamera = faceCamera;
     return AttachConfigured(object, std::move(tagalong));
+}
+
+namespace {
+
+// A button of that size with its caption on a child "Text" of the same size.
+EUI::Button* CreateSizedButton(GameObject* parent, std::string name, std::string caption, Vector2 centre,
+                               Vector2 size) {
+    GameObject* go = CreateRect(parent, std::move(name), centre, size);
+    auto* image = go->AddComponent<EUI::Image>();
+    auto* button = go->AddComponent<EUI::Button>();
+    button->SetTargetGraphic(image);
+    auto* label = CreateRect(go, "Text", Vector2(0, 0), size)->AddComponent<EUI::Text>();
+    label->SetText(std::move(caption));
+    label->SetRaycastTarget(false);
+    return button;
+}
+
+std::shared_ptr<EUI::Sprite> EmptySprite() {
+    return std::make_shared<EUI::Sprite>(nullptr, EUI::Rect{}, Vector2{});
+}
+
+} // namespace
+
+UIWindow* CreateWindow(GameObject* parent, std::string name, Vector2 size) {
+    auto* root = CreateRoot(parent, std::move(name), Vector2(size.x, 10));
+    auto* layout = root->AddComponent<EUI::VerticalLayoutGroup>();
+    layout->SetChildForceExpandHeight(false);
+    root->AddComponent<EUI::ContentSizeFitter>()->SetVerticalFit(
+        EUI::ContentSizeFitter::FitMode::PreferredSize);
+    auto click = Engine::AudioClip::Create("Click", 0.05f);
+    const float half = size.x / 2;
+
+    auto* bar = CreateRect(root, "TitleBar", Vector2(0, 0), Vector2(size.x, 30));
+    auto* title = bar->AddComponent<UIWindowHeaderTitleBar>();
+    title->titleText = CreateText(bar, "Title", Vector2(-60, 0), Vector2(size.x - 130, 30));
+    title->minimizeMaximizeButton = CreateSizedButton(bar, "MinimizeMaximize", "_", {half - 95, 0}, {30, 30});
+    title->minimizeMaximizeImage = title->minimizeMaximizeButton->image();
+    title->minimizeIcon = EmptySprite();
+    title->maximizeIcon = EmptySprite();
+    title->saveButton = CreateSizedButton(bar, "Save", "Save", {half - 65, 0}, {30, 30});
+    title->shareButton = CreateSizedButton(bar, "Share", "Share", {half - 35, 0}, {30, 30});
+    title->closeButton = CreateSizedButton(bar, "Close", "X", {half - 5, 0}, {30, 30});
+    title->clickSFX = click;
+    auto* drag = bar->AddComponent<UIWindowHeaderDrag>();
+    drag->dragTransform = root->transform();
+
+    auto* content = CreateRect(root, "Content", Vector2(0, 0), size);
+
+    auto* playback = CreateRect(root, "PlaybackControls", Vector2(0, 0), Vector2(size.x, 40));
+    auto* controls = playback->AddComponent<UIWindowHeaderPlaybackControls>();
+    controls->playPauseButton = CreateSizedButton(playback, "PlayPause", "Play", {-half + 20, 0}, {30, 30});
+    controls->playPauseImage = controls->playPauseButton->image();
+    controls->playIcon = EmptySprite();
+    controls->pauseIcon = EmptySprite();
+    auto* track = CreateRect(playback, "TimeSlider", Vector2(0, 0), Vector2(size.x - 160, 20));
+    track->AddComponent<EUI::Image>();
+    track->AddComponent<EUI::Slider>();
+    controls->playbackTimeSlider = track->AddComponent<UIDragAwareSlider>();
+    controls->currentTimeText = CreateText(playback, "CurrentTime", {-half + 60, 0}, {40, 20});
+    controls->durationText = CreateText(playback, "Duration", {half - 20, 0}, {40, 20});
+    controls->clickSFX = click;
+    playback->SetActive(false);
+
+    auto* window = root->AddComponent<UIWindow>();
+    window->titleBar = title;
+    window->playbackControls = controls;
+    window->drag = drag;
+    window->container = EUI::RectTransform::Of(root);
+    window->content = EUI::RectTransform::Of(content);
+    root->SetActive(true);
+    return window;
+}
+
+UIVirtualKeyboard* CreateVirtualKeyboard(Engine::SceneBuildContext& context) {
+    auto* root = context.CreateObject("VirtualKeyboard");
+    root->SetActive(false);
+    auto* model = GameObject::Create("Keyboard", root);
+    model->SetActive(false);
+    model->transform()->SetLocalScale({0.002f, 0.002f, 0.002f});
+    model->AddComponent<EUI::Canvas>();
+    auto* narrated = model->AddComponent<UINarratedPanel>();
+    narrated->title = "virtual keyboard";
+    narrated->listTexts = false;
+    auto* keyboard = root->AddComponent<UIVirtualKeyboard>();
+    keyboard->keyboard = model->AddComponent<VRKeyboard>();
+    keyboard->keyPressSFX = Engine::AudioClip::Create("KeyPress", 0.03f);
+
+    const std::string digits = "0123456789";
+    const std::vector<std::pair<const char*, std::string>> groups{
+        {"Uppercase", "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + digits},
+        {"Lowercase", "abcdefghijklmnopqrstuvwxyz" + digits},
+        {"Symbols", digits + "-_."},
+    };
+    for (const auto& [name, characters] : groups) {
+        auto* group = CreateRect(model, name, Vector2(0, 0), Vector2(600, 200));
+        group->SetActive(false);
+        // Ten keys a row, from the top left.
+        int position = 0;
+        auto addKey = [group, &position](const std::string& token, const std::string& caption) {
+            const Vector2 at{-270.0f + 60.0f * static_cast<float>(position % 10),
+                             75.0f - 50.0f * static_cast<float>(position / 10)};
+            ++position;
+            auto* button = CreateSizedButton(group, "Key " + caption, caption, at, {55, 45});
+            button->gameObject()->AddComponent<VRKeyboardKey>()->token = token;
+        };
+        for (char c : characters)
+            addKey(std::string(1, c), std::string(1, c));
+        addKey("DEL", "Backspace");
+        if (std::string_view(name) == "Uppercase")
+            addKey("LOW", "abc");
+        else
+            addKey("UP", "ABC");
+        keyboard->keygroups.emplace_back(group);
+    }
+    root->SetActive(true);
+    return keyboard;
 }
 
 } // namespace Corvane::UI::UIKitFactory

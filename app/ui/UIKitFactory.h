@@ -17,7 +17,8 @@
 
 namespace Engine {
 class GameObject;
-}
+class SceneBuildContext;
+} // namespace Engine
 namespace Engine::UI {
 class Button;
 class Text;
@@ -32,6 +33,8 @@ class UIFadeCanvasGroup;
 class UIPopupDialog;
 class UIPopupPanel;
 class UIToast;
+class UIVirtualKeyboard;
+class UIWindow;
 
 namespace UIKitFactory {
 
@@ -78,6 +81,21 @@ UIAutoHide* AddAutoHide(Engine::GameObject* object, std::function<void()> show, 
 CameraRigTagalong* AddTagalong(Engine::GameObject* object, TagalongMode mode,
                                Engine::Vector3 offsets = Engine::Vector3::zero, bool smooth = true,
                                bool faceCamera = true);
+
+// A floating window of that canvas size: "<name>" (UIWindow; vertical
+// layout) > "TitleBar" (UIWindowHeaderTitleBar, UIWindowHeaderDrag moving
+// the window) with "Title", "MinimizeMaximize", "Save", "Share", "Close";
+// "Content" (size: the given size); "PlaybackControls"
+// (UIWindowHeaderPlaybackControls, hidden) with "PlayPause",
+// "TimeSlider", "CurrentTime", "Duration". A short "Click" clip is the bars'
+// click sound. The window is active; its owner hides it until it opens.
+UIWindow* CreateWindow(Engine::GameObject* parent, std::string name, Engine::Vector2 size);
+
+// The scene's shared keyboard: "VirtualKeyboard" (UIVirtualKeyboard) >
+// "Keyboard" (inactive, narrated as "virtual keyboard"; VRKeyboard) with the
+// key groups "Uppercase", "Lowercase" and "Symbols", ten keys a row, each
+// with a Backspace key and a key to the other case. Closed.
+UIVirtualKeyboard* CreateVirtualKeyboard(Engine::SceneBuildContext& context);
 
 } // namespace UIKitFactory
 } // namespace Corvane::UI

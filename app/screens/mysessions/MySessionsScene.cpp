@@ -99,51 +99,6 @@ UISessionCard* BuildCardTemplate(GameObject* parent) {
 }
 
 // A root of its own: the keyboard scales itself when it opens and is placed in world space.
-::Corvane::UI::UIVirtualKeyboard* BuildKeyboard(Engine::SceneBuildContext& context) {
-    auto* root = context.CreateObject("VirtualKeyboard");
-    root->SetActive(false);
-    auto* model = GameObject::Create("Keyboard", root);
-    model->SetActive(false);
-    model->transform()->SetLocalScale({0.002f, 0.002f, 0.002f});
-    model->AddComponent<Engine::UI::Canvas>();
-    auto* narrated = model->AddComponent<::Corvane::UI::UINarratedPanel>();
-    narrated->title = "virtual keyboard";
-    narrated->listTexts = false;
-    auto* keyboard = root->AddComponent<::Corvane::UI::UIVirtualKeyboard>();
-    keyboard->keyboard = model->AddComponent<::Corvane::UI::VRKeyboard>();
-    keyboard->keyPressSFX = Engine::AudioClip::Create("KeyPress", 0.03f);
-
-    const std::string digits = "0123456789";
-    const std::vector<std::pair<const char*, std::string>> groups{
-        {"Uppercase", "ABCDEFGHIJKLMNOPQRSTUVWXYZ" + digits},
-        {"Lowercase", "abcdefghijklmnopqrstuvwxyz" + digits},
-        {"Symbols", digits + "-_."},
-    };
-    for (const auto& [name, characters] : groups) {
-        auto* group = Child(name, model, {600, 200});
-        group->SetActive(false);
-        // Ten keys a row, from the top left.
-        int position = 0;
-        auto addKey = [group, &position](const std::string& token, const std::string& caption) {
-            const Engine::Vector2 at{-270.0f + 60.0f * static_cast<float>(position % 10),
-                                     75.0f - 50.0f * static_cast<float>(position / 10)};
-            ++position;
-            auto* button = MakeButton(("Key " + caption).c_str(), group, caption, at, {55, 45});
-            button->gameObject()->AddComponent<::Corvane::UI::VRKeyboardKey>()->token = token;
-        };
-        for (char c : characters)
-            addKey(std::string(1, c), std::string(1, c));
-        addKey("DEL", "Backspace");
-        if (std::string_view(name) == "Uppercase")
-            addKey("LOW", "abc");
-        else
-            addKey("UP", "ABC");
-        keyboard->keygroups.emplace_back(group);
-    }
-    root->SetActive(true);
-    return keyboard;
-}
-
 // The language buttons: one tab per language, in ApplicationLanguage order;
 // each tab has a selected and a not-selected look, both of which choose it.
 Localization::LanguageSelection* BuildLanguageSelection(GameObject* header) {
@@ -302,7 +257,7 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
         built.dialog = ::Corvane::UI::UIKitFactory::CreatePopupDialog(root);
     built.keyboard = FindInWorld<::Corvane::UI::UIVirtualKeyboard>();
     if (!built.keyboard)
-        built.keyboard = BuildKeyboard(context);
+        built.keyboard = ::Corvane::UI::UIKitFactory::CreateVirtualKeyboard(context);
 
     root->SetActive(true);
     return built;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/core/SingletonComponent.h"
+#include "app/interfaces/IUIKit.h"
 #include "app/ui/keyboard/KeyGroup.h"
 #include "app/ui/keyboard/VRKeyboard.h"
 #include "platform/engine/audio/Audio.h"
@@ -32,15 +33,16 @@ class InputField;
 
 namespace Corvane::UI {
 
-class UIVirtualKeyboard final : public Nuvok::VirtualTour::SingletonComponent<UIVirtualKeyboard> {
+class UIVirtualKeyboard final : public Nuvok::VirtualTour::SingletonComponent<UIVirtualKeyboard>,
+                                public ISharedKeyboard {
 public:
     static constexpr std::string_view alternativeLowercaseGroupSymbol = "abc";
 
     UIVirtualKeyboard() = default;
     // A copy keeps the settings and subscribes to its own keyboard when it wakes.
     UIVirtualKeyboard(const UIVirtualKeyboard& other)
-        : Nuvok::VirtualTour::SingletonComponent<UIVirtualKeyboard>(other), keyboard(other.keyboard),
-          keygroups(other.keygroups), keyPressSFX(other.keyPressSFX) {}
+        : Nuvok::VirtualTour::SingletonComponent<UIVirtualKeyboard>(other), ISharedKeyboard(other),
+          keyboard(other.keyboard), keygroups(other.keygroups), keyPressSFX(other.keyPressSFX) {}
     std::string_view TypeName() const override { return "UIVirtualKeyboard"; }
 
     // The keyboard object that is shown and hidden, a child of this component's object.
@@ -63,6 +65,12 @@ public:
     // Resets the scale to 1 and hides the keyboard; the key group stays.
     void Close();
     bool IsOpen() const;
+
+    // ISharedKeyboard, for the other subsystems' editors.
+    void OpenAt(const Engine::Transform& anchor) override { Open(anchor); }
+    void CloseKeyboard() override { Close(); }
+    Engine::UI::UIEvent<const std::string&>& KeyPressedEvent() override { return KeyPressed; }
+    Engine::UI::UIEvent<>& BackspacePressedEvent() override { return BackspacePressed; }
 
     // Selects the field in the UI system and activates it, so its caret shows.
     void SetInputFocus(Engine::UI::InputField* field);

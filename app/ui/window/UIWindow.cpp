@@ -84,4 +84,30 @@ void UIWindow::RemapReferences(const Engine::InstantiateMap& map) {
     content = map.Map(content.Get());
 }
 
+Engine::GameObject* UIWindow::WindowObject() const {
+    return gameObject();
+}
+
+Engine::GameObject* UIWindow::ContentObject() const {
+    return content ? content->gameObject() : gameObject();
+}
+
+void UIWindow::ConfigureHeader(const WindowHeaderOptions& options) {
+    SetHasTitleBar(options.titleBar);
+    SetHasPlaybackControls(options.playbackControls);
+    SetIsDragEnabled(options.drag);
+    if (auto* bar = titleBar.Get()) {
+        bar->SetHasTitle(true);
+        bar->SetTitle(options.title);
+        bar->SetHasMinimizeMaximizeOption(options.minimizeMaximize);
+        bar->SetHasShareOption(options.share);
+        bar->SetHasSaveOption(options.save);
+        bar->SetHasCloseOption(options.close);
+    }
+}
+
+Engine::UI::UIEvent<>& UIWindow::CloseClicked() {
+    return titleBar ? titleBar->Close : noTitleBarClose;
+}
+
 } // namespace Corvane::UI

@@ -9,6 +9,8 @@
 // the first frame, once every part has started. Main thread only.
 #include <string_view>
 
+#include "app/interfaces/IUIKit.h"
+
 #include "app/ui/window/UIWindowHeaderDrag.h"
 #include "app/ui/window/UIWindowHeaderPlaybackControls.h"
 #include "app/ui/window/UIWindowHeaderTitleBar.h"
@@ -19,7 +21,7 @@
 
 namespace Corvane::UI {
 
-class UIWindow final : public Engine::ComponentT<UIWindow> {
+class UIWindow final : public Engine::ComponentT<UIWindow>, public IWindowFrame {
 public:
     std::string_view TypeName() const override { return "UIWindow"; }
 
@@ -50,12 +52,21 @@ public:
     bool IsDragEnabled() const;
     void SetIsDragEnabled(bool value);
 
+    // IWindowFrame, for the other subsystems' windows.
+    Engine::GameObject* WindowObject() const override;
+    Engine::GameObject* ContentObject() const override;
+    void ConfigureHeader(const WindowHeaderOptions& options) override;
+    // The title bar's Close; a window without a title bar has one that never fires.
+    Engine::UI::UIEvent<>& CloseClicked() override;
+
     void Start() override;
     void RemapReferences(const Engine::InstantiateMap& map) override;
 
 private:
     Engine::Routine LayoutAfterFirstFrame();
     void RebuildLayout();
+
+    Engine::UI::UIEvent<> noTitleBarClose;
 };
 
 } // namespace Corvane::UI
