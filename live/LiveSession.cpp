@@ -1,6 +1,8 @@
 #include "live/LiveSession.h"
 
 #include "app/core/InstanceLocator.h"
+#include "live/chat/ChatGui.h"
+#include "live/chat/ChatScene.h"
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/interfaces/IWebRTCGuestVisitorList.h"
@@ -23,6 +25,9 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     Photon::PhotonClientSettings settings;
     registry.Settings().Apply(settings);
     Photon::PhotonManager::SetClientSettings(settings);
+    Nuvok::VirtualTour::PhotonChatSettings chat;
+    registry.Settings().Apply(chat);
+    Nuvok::VirtualTour::ChatGui::SetChatSettings(chat);
     Sessions::InstanceLocator<Photon::IPhotonService>::SetFinder(
         []() -> Photon::IPhotonService* { return Photon::PhotonManager::Instance(); });
     WebRTC::RegisterVoiceServices(registry);
@@ -53,6 +58,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     WebRTC::BuildStream(ctx);
     ctx.CreateObject("VirtualTourStatsController")
         ->AddComponent<Nuvok::VirtualTour::VirtualTourStatsController>();
+    Nuvok::VirtualTour::BuildChat(ctx);
 }
 
 } // namespace Corvane::Live

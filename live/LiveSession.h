@@ -16,10 +16,11 @@ namespace Corvane::Live {
 
 // Reads "PhotonClientSettings" ({"caFile": path, "clientPlatform": 0, 1 or 2
 // announced in place of the headset's platform}) and
-// "WebRTCConferenceSettings" ({"caFile": path}) from the registry's settings; registers the presenting
+// "WebRTCConferenceSettings" ({"caFile": path}) and "PhotonChatSettings" ({"appIdChat": the chat
+// service's application id}) from the registry's settings; registers the presenting
 // stand-in unless a presenting service is registered already.
 void RegisterServices(Framework::ServiceRegistry& registry);
-// The session scene's room objects.
+// The session scene's room objects and its chat.
 void BuildSessionScene(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::Live

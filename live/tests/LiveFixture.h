@@ -125,6 +125,7 @@ protected:
         options.certificatePem = Certificate().certificatePem;
         options.privateKeyPem = Certificate().privateKeyPem;
         options.appId = "local-room-app";
+        options.chatAppId = "local-chat-app";
         server = std::make_unique<RoomServer::Server>(options);
         server->Start();
 
@@ -137,6 +138,7 @@ protected:
         authentication->username = "Ada";
         if (withPresenting)
             presenting = registry->RegisterService<RecordingPresentingService>(journal);
+        RegisterMoreServices(*registry);
         registry->Start();
         sessions->session = MakeSession("session-42", udpPort());
     }
@@ -153,6 +155,8 @@ protected:
     }
 
     virtual int udpPort() { return server->UdpPort(); }
+    // Before the registry starts (a fixture's own services).
+    virtual void RegisterMoreServices(Framework::ServiceRegistry&) {}
 
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> MakeSession(const std::string& id, int udp) {
         auto session = std::make_shared<Corvane::Core::Models::CorvaneSession>();
