@@ -94,3 +94,20 @@ TEST_F(DefaultVideoPlayerProviderTest, OpenedPausedItShowsTheFirstPictureAndWait
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DefaultVideoPlayerProviderTest, ALoopingPlayerStartsAgainInsteadOfFinishing) {
+    provider->MediaPlayer()->loop = true;
+    const auto clip = folder.WriteY4m("short.y4m", 64, 48, 10, 25, 81, 90, 240);
+    service->Open(clip.string(), true);
+    ASSERT_TRUE(Until([&] {
+        auto* textures = provider->MediaPlayer()->TextureProducer();
+        return textures && textures->GetTextureFrameCount() > 25;
+    })) << logs.Joined();
+    EXPECT_FALSE(Seen(MediaPlayerEventType::FinishedPlaying));
+    EXPECT_TRUE(service->IsPlaying());
+    EXPECT_EQ(journal, (Journal{"windows.Ready(64x48)"})) << "a new round is no new video";
+}
+
+} // namespace
