@@ -1,8 +1,8 @@
 #pragma once
 // The application-wide switches, copied from the profile when the service is
 // built and only read afterwards.
-#include "app/auth/ISettingsService.h"
 #include "app/auth/SettingsServiceProfile.h"
+#include "app/interfaces/ISettingsService.h"
 #include "platform/framework/BaseService.h"
 
 namespace Corvane {

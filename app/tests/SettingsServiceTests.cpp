@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/auth/ISettingsService.h"
 #include "app/auth/SettingsService.h"
+#include "app/interfaces/ISettingsService.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"

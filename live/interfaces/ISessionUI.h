@@ -1,6 +1,7 @@
 #pragma once
-// The in-session UI coordinator (UISession) as the session watchdog reaches
-// it: the toast it shows its reconnect messages on. Found through
+// The in-session UI coordinator (UISession) as the session watchdog and the
+// seat map reach it: the toast it shows its reconnect messages on, and the
+// closing of the seat map. Found through
 // Sessions::InstanceLocator<ISessionUI>, null while the session scene is not
 // loaded. Main thread only.
 namespace Corvane::UI {
@@ -15,6 +16,8 @@ public:
 
     // The session's toast; null when the scene has none.
     virtual UI::UIToast* Toast() const = 0;
+    // Closes the seat map and its header.
+    virtual void CloseSeatMap() {}
 };
 
 } // namespace Corvane::Sessions
