@@ -108,11 +108,24 @@ std::optional<ScriptAction> ParseScriptLine(std::string_view line, std::string& 
             action.text = *button;
             return action;
         }
+        if (Lower(first) == "seat") {
+            auto [number, extra] = SplitWord(afterFirst);
+            int seat = 0;
+            auto parsed = std::from_chars(number.data(), number.data() + number.size(), seat);
+            if (number.empty() || parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() ||
+                seat < 0 || !extra.empty()) {
+                error = "click seat needs the seat's number, from 0";
+                return std::nullopt;
+            }
+            action.kind = ScriptAction::Kind::ClickSeat;
+            action.card = seat;
+            return action;
+        }
         auto label = Argument(rest, error);
         if (!label)
             return std::nullopt;
         if (label->empty()) {
-            error = "click needs what to click: a button's label, or card N";
+            error = "click needs what to click: a button's label, card N or seat N";
             return std::nullopt;
         }
         action.kind = ScriptAction::Kind::Click;
@@ -570,6 +583,18 @@ void ScriptedInput::Begin(const ScriptAction& action) {
                 return nullptr;
             }
             return found.front();
+        });
+        break;
+    }
+    case ScriptAction::Kind::ClickSeat: {
+        // The seat map names each marker by its seat.
+        const std::string name = fmt::format("Seat marker {0}", action.card);
+        const int seat = action.card;
+        QueueClick([name, seat](std::string& why) -> GameObject* {
+            auto* marker = Engine::CurrentWorld().Find(name);
+            if (!marker)
+                why = fmt::format("the seat map shows no seat {0}", seat);
+            return marker;
         });
         break;
     }

@@ -9,6 +9,7 @@
 //   click "Join"          the one visible button labelled Join (or named so)
 //   click card 2          the join button of the second visible session card
 //   click card 2 "Spectate"  a button of that card by its label
+//   click seat 3          the marker of seat 3 on the open seat map
 //   type 48291            each character's key on the virtual keyboard
 //   press back            the back button (also: press trigger, press menu)
 //   wait 2                two seconds of engine time
@@ -50,12 +51,12 @@ class ScriptedController;
 namespace Corvane::Console {
 
 struct ScriptAction {
-    enum class Kind { Click, ClickCard, Type, Press, Wait, Quit };
+    enum class Kind { Click, ClickCard, ClickSeat, Type, Press, Wait, Quit };
     Kind kind = Kind::Click;
     // Click: the label; ClickCard: the button's label (empty: join); Type: the
     // characters; Press: the input action ("Back", "Select", "Menu").
     std::string text;
-    // ClickCard: the card's position, from 1.
+    // ClickCard: the card's position, from 1; ClickSeat: the seat's number, from 0.
     int card = 0;
     // Wait.
     double seconds = 0;

@@ -11,6 +11,7 @@
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
+#include "platform/engine/scene/World.h"
 #include "platform/framework/input/GlobalInputListener.h"
 #include "platform/framework/input/InputSystem.h"
 #include "platform/ui/Button.h"
@@ -42,6 +43,8 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         {R"(CLICK "日本語")", Kind::Click, "日本語"},
         {"click card 1", Kind::ClickCard, "", 1},
         {R"(click card 12 "Spectate")", Kind::ClickCard, "Spectate", 12},
+        {"click seat 0", Kind::ClickSeat, "", 0},
+        {"click Seat 15", Kind::ClickSeat, "", 15},
         {"type 48291", Kind::Type, "48291"},
         {R"(type "ab c")", Kind::Type, "ab c"},
         {"press back", Kind::Press, "Back"},
@@ -51,7 +54,10 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         {"quit", Kind::Quit},
         {"", std::nullopt},
         {"   # a comment", std::nullopt},
-        {"click", std::nullopt, "", 0, 0, "click needs what to click: a button's label, or card N"},
+        {"click", std::nullopt, "", 0, 0, "click needs what to click: a button's label, card N or seat N"},
+        {"click seat -1", std::nullopt, "", 0, 0, "click seat needs the seat's number, from 0"},
+        {"click seat", std::nullopt, "", 0, 0, "click seat needs the seat's number, from 0"},
+        {"click seat 2 3", std::nullopt, "", 0, 0, "click seat needs the seat's number, from 0"},
         {R"(click "Join)", std::nullopt, "", 0, 0, "a quoted text must end with a quote"},
         {"click card 0", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
         {"click card two", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
@@ -238,6 +244,23 @@ TEST_F(ControllerScriptTest, WhatCannotBeDoneIsReportedOnceAndTheScriptGoesOn) {
               }));
     // Each missing control is waited for before it is given up, on engine time.
     EXPECT_GE(Engine::Time::time() - start, 3 * ScriptedInput::clickTimeoutSeconds);
+}
+
+// The seat map's markers are found by their seat: the ray aims at the marker and pulls
+// the trigger, as on any control.
+TEST_F(ControllerScriptTest, ClickSeatAimsAtThatSeatsMarker) {
+    auto* canvas = Engine::CurrentWorld().Find("Canvas");
+    auto* marker = GameObject::Create("Seat marker 2", canvas);
+    Engine::UI::RectTransform::Of(marker)->SetAnchoredPosition({-50, 40});
+    Engine::UI::RectTransform::Of(marker)->SetSizeDelta({10, 10});
+    marker->AddComponent<Engine::UI::Image>();
+    marker->AddComponent<Recorder>()->log = &log;
+    driver.Step();
+    Run({"click seat 2", "click seat 3"});
+    EXPECT_EQ(log, (std::vector<std::string>{"down Select", "enter", "down", "up Select", "up", "click"}));
+    EXPECT_EQ(
+        logs.Lines(Engine::LogLevel::Warning),
+        std::vector<std::string>{"Input | line 2: click seat 3: the seat map shows no seat 3; skipped"});
 }
 
 TEST_F(ControllerScriptTest, WaitCountsEngineSeconds) {
