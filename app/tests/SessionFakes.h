@@ -74,6 +74,9 @@ private:
 // once, and tells the presenting service when one is set, as the reader does.
 struct FakeRoomProperties final : Corvane::Photon::IPhotonRoomProperties {
     Corvane::Sessions::SessionState tourState = Corvane::Sessions::SessionState::UNDEFINED;
+    bool hasSuperFreeze = true;
+    Corvane::Core::SuperFreeze::SuperFreezeStatus superFreezeState =
+        Corvane::Core::SuperFreeze::SuperFreezeStatus::Ready;
     std::optional<std::string> presentedAssetId, sharingUserId, presentingUserId;
     std::string localActor = "1";
     bool rightRoom = true;
@@ -106,6 +109,16 @@ struct FakeRoomProperties final : Corvane::Photon::IPhotonRoomProperties {
     void SetSyncedPlaybackTime(float milliseconds) override {
         writes.push_back("time:" + std::to_string(static_cast<long long>(milliseconds)));
     }
+    bool HasSuperFreezeProperties() const override { return hasSuperFreeze; }
+    Corvane::Core::SuperFreeze::SuperFreezeStatus SuperFreezeState() const override {
+        return superFreezeState;
+    }
+};
+
+struct RaisedEvent {
+    std::uint8_t code = 0;
+    Room::RoomValue content;
+    Room::RaiseEventOptions options;
 };
 
 class FakeRoomClient final : public Corvane::Photon::IPhotonService {
@@ -118,6 +131,8 @@ public:
     bool inRoom = true;
     FakeConnect connect, reconnect;
     int disconnects = 0;
+    std::vector<RaisedEvent> raised;
+    bool canRaise = true;
 
     Corvane::Photon::IPhotonRoomProperties* RoomProperties() const override {
         return const_cast<FakeRoomProperties*>(&properties);
@@ -139,6 +154,13 @@ public:
     }
     bool IsConnectedToServer() const override { return connectedToServer; }
     bool InRoom() const override { return inRoom; }
+    bool RaiseEvent(std::uint8_t eventCode, const Room::RoomValue& content,
+                    const Room::RaiseEventOptions& options) override {
+        if (!canRaise)
+            return false;
+        raised.push_back({eventCode, content, options});
+        return true;
+    }
 
 private:
     Engine::Task<bool> Run(FakeConnect& op, const char* what) {

@@ -14,28 +14,28 @@
 #include "data/superfreeze/SuperFreezeStatus.h"
 #include "platform/engine/tasks/Task.h"
 
-namespace Engine {
-class Camera;
-class Texture2D;
-} // namespace Engine
-
 namespace Corvane::Screenshots {
+
+class ScreenshotCamera;
 
 class IScreenshotService {
 public:
     virtual ~IScreenshotService() = default;
 
     virtual bool IsUploading() const = 0;
-    // The picture taken in the current or last screenshot mode.
-    virtual std::shared_ptr<Engine::Texture2D> LastCapture() const = 0;
-    virtual void SetLastCapture(std::shared_ptr<Engine::Texture2D> value) = 0;
+    // The picture taken in the current or last screenshot mode, its JPEG in Data;
+    // an upload writes the edited picture's bytes there.
+    virtual std::shared_ptr<Files::LocalFile> LastCapture() const = 0;
+    virtual void SetLastCapture(std::shared_ptr<Files::LocalFile> value) = 0;
     virtual bool IsPreviewing() const = 0;
-    virtual Engine::Camera* ScreenshotCamera() const = 0;
+    // The capture camera's component; null before the service has made it.
+    virtual Screenshots::ScreenshotCamera* ScreenshotCamera() const = 0;
     virtual std::shared_ptr<Files::LocalFile> PreviewedScreenshot() const = 0;
     virtual int CubemapResolution() const = 0;
     // "Square", "Landscape" or "Portrait".
     virtual std::string AspectRatio() const = 0;
     virtual bool ScreenshotModeEnabled() const = 0;
+    // The room client and its super-freeze reader exist and the room's status is Ready.
     virtual bool CanRequestSuperFreeze() const = 0;
     virtual std::string GenerateScreenshotFileName(const std::string& prefix) const = 0;
     virtual void PreviewScreenshot(std::shared_ptr<Files::LocalFile> file, bool is360) = 0;
@@ -48,6 +48,7 @@ public:
     virtual Engine::Task<bool> UploadScreenshotAsync(std::vector<std::uint8_t> data) = 0;
     virtual Engine::Task<bool> UploadAndPresentScreenshotAsync(std::vector<std::uint8_t> data) = 0;
     virtual Engine::Task<void> PresentScreenshotAsync() = 0;
+    // A file of the same name is being uploaded.
     virtual bool IsFileUploading(const Files::LocalFile& file) const = 0;
     // Called by the room's property reader.
     virtual void RaiseSuperFreezeStateChanged(Core::SuperFreeze::SuperFreezeStatus state) = 0;

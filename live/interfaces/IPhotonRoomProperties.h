@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/interfaces/SessionState.h"
+#include "data/superfreeze/SuperFreezeStatus.h"
 
 namespace Corvane::Photon {
 
@@ -44,6 +45,12 @@ public:
     virtual void SetVideoPlaybackCommand(const std::string& command) = 0;
     // The presenter's playhead, given in milliseconds, stored in seconds.
     virtual void SetSyncedPlaybackTime(float milliseconds) = 0;
+
+    // ---- super freeze ----
+    // The reader of the room's super-freeze properties exists.
+    virtual bool HasSuperFreezeProperties() const = 0;
+    // The room's "superFreezeState"; Ready without a reader.
+    virtual Core::SuperFreeze::SuperFreezeStatus SuperFreezeState() const = 0;
 };
 
 } // namespace Corvane::Photon

@@ -6,7 +6,11 @@
 // The session services find the instance through
 // Sessions::InstanceLocator<IPhotonService>, null while the session scene is
 // not loaded. Main thread only; the tasks resume on the main thread.
+#include <cstdint>
+
 #include "platform/engine/tasks/Task.h"
+#include "platform/room/RoomClient.h"
+#include "platform/room/RoomValue.h"
 
 namespace Corvane::Photon {
 
@@ -35,6 +39,11 @@ public:
     // service reads these, not IsConnected.
     virtual bool IsConnectedToServer() const = 0;
     virtual bool InRoom() const = 0;
+
+    // Raises a room event with the code and content; false when it cannot be
+    // sent (no room).
+    virtual bool RaiseEvent(std::uint8_t eventCode, const Room::RoomValue& content,
+                            const Room::RaiseEventOptions& options) = 0;
 };
 
 } // namespace Corvane::Photon

@@ -86,6 +86,10 @@ public:
     void Disconnect() override;
     bool IsConnectedToServer() const override { return client && client->IsConnected(); }
     bool InRoom() const override { return client && client->InRoom(); }
+    bool RaiseEvent(std::uint8_t eventCode, const Room::RoomValue& content,
+                    const Room::RaiseEventOptions& options) override {
+        return client && client->RaiseEvent(eventCode, content, options);
+    }
 
     int CurrentTryConnectCount() const { return currentTryConnectCount; }
     bool RejoinIsBlocked() const;

@@ -80,6 +80,10 @@ public:
     // ---- writers (only while in a room) ----
     void SetCurrentRoomProperty(std::string_view key, Room::RoomValue value, bool webForward);
     void ShowSessionAsset(const std::string& assetId) override;
+    bool HasSuperFreezeProperties() const override { return superFreeze != nullptr; }
+    Core::SuperFreeze::SuperFreezeStatus SuperFreezeState() const override {
+        return superFreeze ? superFreeze->State() : Core::SuperFreeze::SuperFreezeStatus::Ready;
+    }
     void ShowSessionAssetLocal(const std::string& assetId);
     void SetVideoPlaybackCommand(const std::string& command) override;
     void SetSyncedPlaybackTime(float milliseconds) override;

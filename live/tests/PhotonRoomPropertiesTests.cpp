@@ -71,10 +71,10 @@ public:
         journal.push_back(fmt::format("approval {0}", static_cast<int>(result)));
     }
     bool IsUploading() const override { return false; }
-    std::shared_ptr<Engine::Texture2D> LastCapture() const override { return nullptr; }
-    void SetLastCapture(std::shared_ptr<Engine::Texture2D>) override {}
+    std::shared_ptr<Corvane::Files::LocalFile> LastCapture() const override { return nullptr; }
+    void SetLastCapture(std::shared_ptr<Corvane::Files::LocalFile>) override {}
     bool IsPreviewing() const override { return false; }
-    Engine::Camera* ScreenshotCamera() const override { return nullptr; }
+    Corvane::Screenshots::ScreenshotCamera* ScreenshotCamera() const override { return nullptr; }
     std::shared_ptr<Corvane::Files::LocalFile> PreviewedScreenshot() const override { return nullptr; }
     int CubemapResolution() const override { return 0; }
     std::string AspectRatio() const override { return "Square"; }
