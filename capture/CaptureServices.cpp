@@ -1,10 +1,16 @@
 #include "capture/CaptureServices.h"
 
+#include "app/core/InstanceLocator.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
 #include "capture/presenting/PresentingService.h"
+#include "capture/screenshots/ScreenshotController.h"
+#include "capture/screenshots/ScreenshotService.h"
 #include "platform/device/Services.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Capture {
@@ -21,6 +27,18 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     registry.RegisterService<AssetLibrary::AssetLibraryService>(std::move(profile));
     registry.RegisterService<Presenting::PresentingService>(
         registry.LoadProfile<Presenting::PresentingServiceProfile>());
+    registry.RegisterService<Screenshots::ScreenshotService>(
+        registry.LoadProfile<Screenshots::ScreenshotServiceProfile>());
+    Sessions::InstanceLocator<Screenshots::IScreenshotController>::SetFinder(
+        []() -> Screenshots::IScreenshotController* {
+            return Screenshots::ScreenshotController::Instance();
+        });
+}
+
+void BuildSessionScene(Engine::SceneBuildContext& ctx) {
+    auto* controller =
+        ctx.CreateObject("ScreenshotController")->AddComponent<Screenshots::ScreenshotController>();
+    controller->shutterSound = Engine::AudioClip::Create("Shutter", 0.4f);
 }
 
 } // namespace Corvane::Capture

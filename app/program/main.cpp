@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
     Corvane::GuestApplication::AddServiceRegistration(Corvane::Media::RegisterServices);
     Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
+    Corvane::GuestApplication::AddSceneExtension(3, Corvane::Capture::BuildSessionScene);
     Corvane::GuestApplication app(options);
     app.Start();
     runtime->SetTargetFrameRate(headset->DisplayFrequency());

@@ -5,16 +5,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include <nlohmann/json.hpp>
 
+#include "app/core/InstanceLocator.h"
 #include "app/interfaces/ISessionService.h"
+#include "app/tests/SessionFakes.h"
 #include "capture/CaptureServices.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
 #include "capture/assetlibrary/MimeTypeMap.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
+#include "capture/screenshots/ScreenshotService.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/Services.h"
 #include "platform/engine/runtime/Application.h"
@@ -96,6 +100,9 @@ protected:
     FakeSessionService* sessions = nullptr;
     Corvane::Files::FileService* files = nullptr;
     AssetLibraryService* library = nullptr;
+    Corvane::Screenshots::ScreenshotService* screenshots = nullptr;
+    // Registers more services before the registry starts.
+    std::function<void(Framework::ServiceRegistry&)> extraRegistration;
 
     void SetUp() override {
         fs::remove_all(folder);
@@ -147,6 +154,8 @@ protected:
         registry->RegisterDataProvider<Corvane::Files::DefaultFileAccessProvider>(files, *files);
         library = registry->RegisterService<AssetLibraryService>(
             std::move(profile), Corvane::AssetLibrary::AssetLibraryServiceOptions{&http, settings});
+        if (extraRegistration)
+            extraRegistration(*registry);
         registry->Start();
     }
     void SetUpSession(const char* id = "s1", const char* guide = "g1") {
@@ -416,3 +425,85 @@ TEST(MimeTypeMap, TypesFollowTheExtensionWhateverItsCase) {
 }
 
 } // namespace
+
+// The screenshot service uploading its last capture through this library.
+TEST_F(AssetLibraryTest, AScreenshotUploadIsMarkedWhileItRunsWhetherItSucceedsOrFails) {
+    struct Case {
+        const char* name;
+        const char* secret;
+        bool succeeds;
+    } cases[] = {{"accepted by the store", Secret, true}, {"refused by the store", "not-the-secret", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        extraRegistration = [this](Framework::ServiceRegistry& r) {
+            screenshots = r.RegisterService<Corvane::Screenshots::ScreenshotService>();
+        };
+        Start(Profile(c.secret));
+        SetUpSession();
+        database.Seed("object_6", {{"id", "g1"}, {"field_70", Links({"acc-1"})}});
+        const auto storedBefore = StoredObjects();
+        auto capture = File("Square_20240305030709PM.jpg");
+        screenshots->SetLastCapture(capture);
+        const Bytes edited{'e', 'd', 'i', 't'};
+        auto upload = screenshots->UploadScreenshotAsync(edited);
+        EXPECT_TRUE(screenshots->IsUploading());
+        EXPECT_TRUE(screenshots->IsFileUploading(*File("Square_20240305030709PM.jpg"))) << "by its name";
+        EXPECT_FALSE(screenshots->IsFileUploading(*File("Square_other.jpg")));
+        EXPECT_EQ(capture->Data, edited) << "the upload keeps the bytes it sent";
+        // Another capture meanwhile changes nothing of the upload under way.
+        screenshots->SetLastCapture(File("Portrait_20240305030710PM.jpg"));
+        EXPECT_EQ(Await(std::move(upload)), c.succeeds);
+        EXPECT_FALSE(screenshots->IsUploading());
+        EXPECT_FALSE(screenshots->IsFileUploading(*capture));
+        if (c.succeeds) {
+            EXPECT_EQ(StoredObjects(), storedBefore + 1);
+            bool named = false;
+            for (const auto& record : database.Records("object_33"))
+                named = named || record.dump().find("Square_20240305030709PM.jpg") != std::string::npos;
+            EXPECT_TRUE(named) << "the capture taken, not the later one, was uploaded";
+        } else {
+            EXPECT_EQ(StoredObjects(), storedBefore);
+            EXPECT_FALSE(logs.Lines(Engine::LogLevel::Exception).empty()) << "the failure is logged";
+        }
+        registry->Teardown();
+        registry.reset();
+    }
+}
+
+TEST_F(AssetLibraryTest, AnUploadedScreenshotIsPresentedToTheRoomThroughItsAsset) {
+    SessionTesting::Journal journal;
+    SessionTesting::FakeRoomClient room(journal);
+    Corvane::Sessions::InstanceLocator<Corvane::Photon::IPhotonService>::SetFinder([&] { return &room; });
+    extraRegistration = [this](Framework::ServiceRegistry& r) {
+        screenshots = r.RegisterService<Corvane::Screenshots::ScreenshotService>();
+    };
+    Start(Profile());
+    SetUpSession();
+    database.Seed("object_6", {{"id", "g1"}, {"field_70", Links({"acc-1"})}});
+    database.MapView("scene_221", "view_515", "object_90");
+    screenshots->SetLastCapture(File("360_20240305030709PM.jpg"));
+    ASSERT_TRUE(Await(screenshots->UploadScreenshotAsync(Bytes{'3', '6', '0'})));
+    const auto assets = database.Records("object_33");
+    ASSERT_EQ(assets.size(), 1u);
+    const std::string assetId = assets[0]["id"];
+    // The session's asset view lists the new link with the asset's name, as the hosted view does.
+    database.Seed("object_90", {{"field_297", Links({"s1"})},
+                                {"field_298", Links({assetId.c_str()})},
+                                {"field_279", "360_20240305030709PM.jpg"},
+                                {"field_284", "image/jpeg"}});
+    auto present = screenshots->PresentScreenshotAsync();
+    ASSERT_TRUE(driver.PumpUntil([&] { return present.IsCompleted(); }, 20.0));
+    EXPECT_EQ(room.properties.writes, (std::vector<std::string>{"asset:" + assetId, "master:1"}))
+        << "the room is shown the asset the upload recorded";
+
+    // Upload and present in one go: false as soon as the upload fails, and then nothing is shown.
+    screenshots->SetLastCapture(nullptr);
+    EXPECT_FALSE(Await(screenshots->UploadAndPresentScreenshotAsync(Bytes{'x'})));
+
+    // A capture the session's assets do not hold presents nothing.
+    screenshots->SetLastCapture(File("Square_20240305030711PM.jpg"));
+    auto again = screenshots->PresentScreenshotAsync();
+    EXPECT_TRUE(driver.PumpUntil([&] { return again.IsCompleted(); }, 20.0));
+    EXPECT_EQ(room.properties.writes.size(), 2u);
+    Corvane::Sessions::InstanceLocator<Corvane::Photon::IPhotonService>::Reset();
+}
