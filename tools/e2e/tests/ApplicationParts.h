@@ -12,6 +12,7 @@ namespace E2e {
 inline void RegisterCaptureParts() {
     static const bool registered = [] {
         Corvane::GuestApplication::AddServiceRegistration(Corvane::Capture::RegisterServices);
+        Corvane::GuestApplication::AddSceneExtension(3, Corvane::Capture::BuildSessionScene);
         return true;
     }();
     (void)registered;
