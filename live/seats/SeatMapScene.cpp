@@ -83,7 +83,7 @@ SeatMapObjects BuildSeatMap(Engine::SceneBuildContext& ctx) {
     Engine::UI::RectTransform::Of(close)->SetSizeDelta({0.04f, 0.04f});
     close->AddComponent<Engine::UI::Image>();
     header->closeButton = close->AddComponent<Engine::UI::Button>();
-    Label(close, "Caption", "X", {0.04f, 0.04f});
+    Label(close, "Caption", "Close", {0.04f, 0.04f});
     if (kit)
         kit->AddNarration(headerObject, "seat map header");
     built.header = header;

@@ -14,6 +14,7 @@
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/room/Player.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Corvane::Seats {
 
@@ -64,7 +65,12 @@ UIPlayerPosition* UIPlayerPositionsMiniMap::MarkerFor(int positionId, Engine::Ve
     auto* marker = object->GetComponent<UIPlayerPosition>();
     marker->SetPlayerPositionId(positionId);
     const float o = positionOffset;
-    object->transform()->SetLocalPosition({o * (1 + seat.x), o * (1 + seat.z), o * (1 + seat.y)});
+    // On the map's canvas the rectangle places the marker for the pointer's ray; the
+    // height becomes the depth in front of it.
+    auto* rect = Engine::UI::RectTransform::Of(object);
+    rect->SetAnchoredPosition({o * (1 + seat.x), o * (1 + seat.z)});
+    const auto planar = rect->localPosition2D();
+    object->transform()->SetLocalPosition({planar.x, planar.y, o * (1 + seat.y)});
     object->transform()->SetLocalRotation(Engine::Quaternion::identity);
     markers[positionId] = marker;
     return marker;
