@@ -9,6 +9,7 @@
 #include "live/seats/DefaultPlayerPositionProvider.h"
 #include "live/seats/PlayerPosition.h"
 #include "live/seats/PlayerPositionController.h"
+#include "live/seats/SeatMapScene.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/Transform.h"
@@ -48,6 +49,7 @@ void BuildSeats(Engine::SceneBuildContext& ctx) {
 
     auto* handler = ctx.CreateObject("AvatarPositionHandler")->AddComponent<AvatarPositionHandler>();
     handler->controller = controller;
+    BuildSeatMap(ctx);
 }
 
 } // namespace Corvane::Seats

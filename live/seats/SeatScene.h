@@ -1,6 +1,7 @@
 #pragma once
 // The session scene's seats: the seat layout around the guide, the spectator
-// pose, the seat controller, its provider and the avatar positioning.
+// pose, the seat controller, its provider, the avatar positioning and the
+// seat map.
 #include <vector>
 
 #include "platform/engine/math/Math.h"

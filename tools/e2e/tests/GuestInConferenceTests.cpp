@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ApplicationParts.h"
 #include "GuestFixture.h"
+#include "app/console/ControllerScript.h"
 #include "app/core/FadeRenderer.h"
 #include "app/core/InstanceLocator.h"
 #include "app/interfaces/ISessionService.h"
@@ -20,6 +24,7 @@
 #include "live/interfaces/IPlayerPositionService.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/seats/SeatScene.h"
+#include "live/seats/UIPlayerPositionsMiniMap.h"
 #include "live/stream/HostStreamPlayer.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
@@ -148,6 +153,39 @@ TEST_F(GuestInConference, TheGuidesStreamReachesTheGuestsConferenceFromItsHostPe
     ASSERT_TRUE(RunUntil([&] { return listLoads() > before; }, 30)) << logs.Joined();
     EXPECT_FALSE(Corvane::WebRTC::CorvaneWebRTCConference::Instance());
     EXPECT_TRUE(RunUntil([&] { return guide->Guests().empty(); }, 30)) << "the guide saw the guest leave";
+}
+
+// On the seat map, opened as the dock will open it, the guest points at a free seat and
+// pulls the trigger: the guide grants it and the playspace moves there.
+TEST_F(GuestInConference, TheGuestPicksAFreeSeatOnTheSeatMap) {
+    {
+        // Seat changes are switched on in the settings file.
+        std::ifstream in(folder / "settings.json");
+        auto settings = nlohmann::json::parse(in);
+        settings["SettingsServiceProfile"] = {{"enablePlayerPositionChange", true}};
+        std::ofstream(folder / "settings.json") << settings.dump();
+    }
+    Testing::LogCapture logs;
+    ASSERT_NO_FATAL_FAILURE(EnterSessionWithGuide(logs, ""));
+    ASSERT_TRUE(RunUntil(
+        [&] { return logs.Contains("[player_position] The local participant sits on seat 0 now."); }, 60))
+        << logs.Joined();
+    auto maps = Engine::CurrentWorld().FindObjectsOfType<Corvane::Seats::UIPlayerPositionsMiniMap>(true);
+    ASSERT_EQ(maps.size(), 1u);
+    maps.front()->gameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return logs.Contains("Screen | seat map: you sit on seat 0"); }, 5));
+
+    auto* script = Engine::GameObject::Create("Script")->AddComponent<Corvane::Console::ScriptedInput>();
+    script->source = Corvane::Console::ScriptSource::FromLines({"click seat 3"});
+    ASSERT_TRUE(RunUntil(
+        [&] { return logs.Contains("[player_position] The local participant sits on seat 3 now."); }, 30))
+        << logs.Joined();
+    EXPECT_TRUE(logs.Contains("Screen | seat map: you sit on seat 3"));
+    auto* playspace = Corvane::LocalPlayerPlayspace::Instance();
+    ASSERT_TRUE(playspace);
+    EXPECT_TRUE(Engine::Vector3::Approximately(playspace->transform()->position(),
+                                               Corvane::Seats::SeatLayout()[3].position));
+    EXPECT_EQ(guide->Seats().SeatOf(1), 3);
 }
 
 // The guest hears the guide's tone at the chat volume and sees its stream on the
