@@ -1,6 +1,7 @@
 #include "live/LiveSession.h"
 
 #include "app/core/InstanceLocator.h"
+#include "live/avatars/AvatarServices.h"
 #include "live/chat/ChatGui.h"
 #include "live/chat/ChatScene.h"
 #include "live/interfaces/IPhotonService.h"
@@ -31,6 +32,7 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
     Sessions::InstanceLocator<Photon::IPhotonService>::SetFinder(
         []() -> Photon::IPhotonService* { return Photon::PhotonManager::Instance(); });
     WebRTC::RegisterVoiceServices(registry);
+    Avatars::RegisterAvatarServices(registry);
 
     WebRTC::WebRTCConferenceSettings conference;
     registry.Settings().Apply(conference);
@@ -47,6 +49,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* properties = object->AddComponent<Photon::PhotonRoomProperties>();
     auto* manager = object->AddComponent<Photon::PhotonManager>();
     manager->roomProperties = properties;
+    Avatars::AttachToRoomClient(*manager);
 
     // After the room client: the participant list subscribes to it when it wakes.
     auto* conferenceObject = ctx.CreateObject("CorvaneWebRTCConference");

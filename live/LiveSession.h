@@ -18,9 +18,10 @@ namespace Corvane::Live {
 // announced in place of the headset's platform}) and
 // "WebRTCConferenceSettings" ({"caFile": path}) and "PhotonChatSettings" ({"appIdChat": the chat
 // service's application id}) from the registry's settings; registers the presenting
-// stand-in unless a presenting service is registered already.
+// stand-in unless a presenting service is registered already, and the avatar service
+// with its provider ("ReadyPlayerMeAvatarProviderProfile").
 void RegisterServices(Framework::ServiceRegistry& registry);
-// The session scene's room objects and its chat.
+// The session scene's room objects and its chat; the room client reaches the avatars.
 void BuildSessionScene(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::Live

@@ -22,7 +22,6 @@
 #include "app/screens/postsession/UIFullSession.h"
 #include "app/screens/postsession/UIPostSession.h"
 #include "app/services/AppService.h"
-#include "app/services/AvatarServiceStandIn.h"
 #include "app/services/SceneService.h"
 #include "app/services/SceneTransitionProvider.h"
 #include "app/sessions/SessionConnectivityProvider.h"
@@ -316,7 +315,6 @@ void GuestApplication::RegisterServices() {
         app, registry->LoadProfile<ConnectivityCheckProviderProfile>());
     registry->RegisterDataProvider<MetaAppConfig>(app);
 
-    registry->RegisterService<AvatarServiceStandIn>();
     registry->RegisterService<AuthenticationService>(registry->LoadProfile<AuthenticationServiceProfile>());
     registry->RegisterService<SettingsService>(registry->LoadProfile<SettingsServiceProfile>());
     auto* sessions = registry->RegisterService<Sessions::SessionService>(
