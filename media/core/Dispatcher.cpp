@@ -54,7 +54,8 @@ void Dispatcher::Post(Action action) {
     if (first)
         if (auto runner = Engine::MainThreadRunner())
             runner->Post([] {
-                if (auto* dispatcher = static_cast<Dispatcher*>(WeakInstance().Get()); IsRegistered(dispatcher))
+                if (auto* dispatcher = static_cast<Dispatcher*>(WeakInstance().Get());
+                    IsRegistered(dispatcher))
                     dispatcher->RunQueued();
             });
 }

@@ -6,8 +6,8 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
-#include <coroutine>
 #include <cctype>
+#include <coroutine>
 #include <cstdlib>
 #include <cstring>
 #include <deque>

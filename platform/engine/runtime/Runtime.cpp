@@ -314,7 +314,8 @@ std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
         // on its queue: work handed over meanwhile runs at once, and neither
         // it nor a wake-up starts the next frame before it is due.
         due = NextFrameDue(due, clock->Now(), period);
-        const auto deadline = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(due)));
+        const auto deadline =
+            steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(due)));
         while (!quitRequested && runner->WaitForWork(deadline))
             runner->RunPending();
     }
