@@ -3,12 +3,14 @@
 // plain memcpy of the same bytes, and the CPU the received stream costs against a plain
 // GStreamer pipeline receiving the same picture and tone over RTP, measured first in the
 // same run. Then what the guide costs for each guest it streams to, against its cost for one.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <gst/gst.h>
 #include <memory>
 #include <netinet/in.h>
@@ -28,6 +30,8 @@
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/NewestFrame.h"
 #include "platform/call/WebsocketNetwork.h"
+#include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/GameObject.h"
 #include "testing/FrameDriver.h"
 #include "tools/guide/TestPicture.h"
@@ -454,6 +458,164 @@ BENCHMARK(BM_GuideCostPerGuest)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// ---- Steady frames while the stream plays ----
+
+// Frame-start intervals of a real-clock loop, in periods.
+struct Intervals {
+    std::vector<double> periods;
+    double Longest() const { return periods.empty() ? 0 : *std::max_element(periods.begin(), periods.end()); }
+    double ShareUnder(double limit) const {
+        if (periods.empty())
+            return 1;
+        return static_cast<double>(
+                   std::count_if(periods.begin(), periods.end(), [&](double p) { return p < limit; })) /
+               static_cast<double>(periods.size());
+    }
+};
+
+// Drives a guest's call from the engine's loop, as the conference's component does: the call's
+// Update each frame, its frames into the processor.
+class CallDriver final : public Engine::Component {
+public:
+    std::string_view TypeName() const override { return "CallDriver"; }
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate)
+            onUpdate();
+    }
+};
+
+// The engine's loop at 90 Hz, with what entering a session does to the media: the engine and
+// the call made, configured and listening inside a frame, the guide's picture and tone
+// received and written into a texture every frame. Reported: the longest frame while
+// entering (until the first picture), then over the measured seconds the mean rate against
+// the target and the share of intervals under 1.1 periods. The same loop with nothing to do
+// runs first, for a few seconds, as the baseline.
+void BM_FramesWhileTheStreamPlays(benchmark::State& state) {
+    const double rate = 90;
+    const double seconds = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        SignalServer::Server server;
+        server.Start();
+        const std::string url = server.Url();
+        std::vector<std::string> args{CORVANE_GUIDE_PROGRAM,
+                                      "--signal",
+                                      url,
+                                      "--room",
+                                      "frames",
+                                      "--ice-address",
+                                      "127.0.0.1",
+                                      "--width",
+                                      std::to_string(Width),
+                                      "--height",
+                                      std::to_string(Height),
+                                      "--fps",
+                                      std::to_string(FrameRate)};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t guide = 0;
+        if (posix_spawn(&guide, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("corvane-guide did not start");
+            return;
+        }
+
+        Engine::RuntimeOptions options;
+        options.manualClock = false;
+        options.targetFrameRate = rate;
+        Engine::Runtime runtime(options);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point lastStart{};
+        Intervals* into = nullptr;
+        Intervals idle, entering, playing;
+        auto hook = runtime.ServicesUpdate.Subscribe([&] {
+            const auto now = Clock::now();
+            if (into && lastStart != Clock::time_point{})
+                into->periods.push_back(std::chrono::duration<double>(now - lastStart).count() * rate);
+            lastStart = now;
+        });
+
+        // The baseline: the same loop with nothing to do.
+        into = &idle;
+        runtime.Run(-1, 3.0);
+
+        auto* processor = Engine::GameObject::Create("conference")->AddComponent<Call::FrameProcessor>();
+        auto* driver = processor->gameObject()->AddComponent<CallDriver>();
+        std::shared_ptr<Call::IMediaEngine> engine;
+        std::unique_ptr<Call::CallFactory> factory;
+        std::unique_ptr<Call::ICall> guest;
+        Engine::Connection subscription;
+        bool listening = false;
+        std::size_t uploadsAtStart = 0;
+        Clock::time_point playStart{};
+        const auto started = Clock::now();
+        driver->onUpdate = [&] {
+            if (!guest) {
+                // Entering: everything the join does to the media, in one frame's Update.
+                into = &entering;
+                Call::GstMediaSettings settings;
+                settings.AudioSource = Call::GstMediaSettings::SilentMicrophone;
+                settings.AudioSink = Call::GstMediaSettings::LevelOnlyOutput;
+                settings.IceAddresses = {"127.0.0.1"};
+                engine = Call::GstMediaEngine::Create(settings);
+                factory = std::make_unique<Call::CallFactory>([engine] { return engine; });
+                factory->Initialize({}, {});
+                guest = factory->CreateCall({url, true, {}, true, 2},
+                                            std::make_shared<Call::WebsocketNetwork>(url));
+                Call::MediaConfig media;
+                media.Audio = true;
+                media.Video = false;
+                media.EchoCancellation = true;
+                media.NoiseSuppression = true;
+                guest->Configure(media);
+                subscription = guest->CallEvent.Subscribe(
+                    [&](const Call::CallEventArgs& e) { processor->ProcessFrame(e); });
+                return;
+            }
+            guest->Update();
+            if (!listening && !server.Listeners("frames").empty()) {
+                guest->Listen("frames");
+                listening = true;
+            }
+            if (into == &entering && processor->Uploads() > 0) {
+                into = &playing;
+                uploadsAtStart = processor->Uploads();
+                playStart = Clock::now();
+            }
+            const auto now = Clock::now();
+            if ((into == &playing && now - playStart > std::chrono::duration<double>(seconds)) ||
+                (into == &entering && now - started > std::chrono::seconds(30)))
+                runtime.Quit();
+        };
+        runtime.Run();
+        hook.Disconnect();
+        if (into != &playing) {
+            state.SkipWithError("the guide's picture never arrived");
+        } else {
+            const double wall = std::chrono::duration<double>(Clock::now() - playStart).count();
+            state.counters["idle_rate_vs_target"] =
+                static_cast<double>(idle.periods.size()) / (3.0 * rate - 1);
+            state.counters["idle_share_under_1.1"] = idle.ShareUnder(1.1);
+            state.counters["entering_longest_periods"] = entering.Longest();
+            state.counters["rate_vs_target"] = static_cast<double>(playing.periods.size()) / (wall * rate);
+            state.counters["share_under_1.1"] = playing.ShareUnder(1.1);
+            state.counters["longest_periods"] = playing.Longest();
+            state.counters["received_fps"] =
+                static_cast<double>(processor->Uploads() - uploadsAtStart) / wall;
+        }
+        subscription.Disconnect();
+        if (guest)
+            guest->Dispose();
+        guest.reset();
+        kill(guide, SIGTERM);
+        int status = 0;
+        waitpid(guide, &status, 0);
+        server.Stop();
+    }
+}
+BENCHMARK(BM_FramesWhileTheStreamPlays)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

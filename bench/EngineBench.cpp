@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/base/Event.h"
@@ -138,6 +139,26 @@ void BM_HttpRequestItself(benchmark::State& state) {
     client.Shutdown();
 }
 BENCHMARK(BM_HttpRequestItself)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same, each request sent after the threads idled for a frame's time, as
+// a request sent from a frame does: the baseline of the main-thread figure
+// below. Waking the network, server and awaiting threads out of that idle
+// costs about as much as the request itself; the hand-over to the main
+// thread adds one wake-up on top.
+void BM_HttpRequestAfterIdle(benchmark::State& state) {
+    LocalServer local;
+    Net::HttpClient client;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(13889));
+        state.ResumeTiming();
+        std::promise<void> done;
+        auto task = SendAndSignal(client, local.request, done);
+        done.get_future().wait();
+    }
+    client.Shutdown();
+}
+BENCHMARK(BM_HttpRequestAfterIdle)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
 
 // Awaited on the main thread of a real-clock loop at 72 Hz: the reply is
 // handed over through the main-thread runner while the loop waits for its

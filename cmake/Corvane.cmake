@@ -45,7 +45,10 @@ endif()
 if(CORVANE_TSAN)
   # -Wno-tsan: Boost.Asio's handler fences (atomic_thread_fence) are not modelled by
   # ThreadSanitizer; its queues hand work over under a mutex, which it does see.
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -Wno-tsan)
+  # -Wno-maybe-uninitialized: at -O1 with the instrumentation GCC 12 loses track of
+  # std::optional's and std::variant's engaged state in inlined moves and warns
+  # about members that are never read unset; the other builds keep the warning.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -Wno-tsan -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=thread)
 endif()
 

@@ -19,6 +19,13 @@
 #include "platform/engine/runtime/Runtime.h"
 #include "platform/net/HttpClient.h"
 
+// GLib keeps a few one-time allocations (its type system, thread pools) until
+// the process ends; in a leak-checking build LeakSanitizer sees only GLib's own
+// frames in them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n";
+}
+
 namespace {
 
 void PrintHelp() {

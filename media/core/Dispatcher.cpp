@@ -40,14 +40,24 @@ void Dispatcher::Post(Action action) {
             action();
         return;
     }
+    bool first = false;
     {
         auto& queue = Queue();
         std::lock_guard lock(queue.mutex);
+        first = queue.actions.empty();
         queue.actions.push_back(std::move(action));
         pending = queue.actions.size();
     }
-    if (auto runner = Engine::MainThreadRunner())
-        runner->Wake();
+    // One run of the queue per batch handed over: between frames the engine's
+    // loop runs it at once, without starting a frame early; inside a frame it
+    // runs with the next frame's main-thread work, or in the Update before.
+    if (first)
+        if (auto runner = Engine::MainThreadRunner())
+            runner->Post([] {
+                if (auto* dispatcher = static_cast<Dispatcher*>(WeakInstance().Get());
+                    IsRegistered(dispatcher))
+                    dispatcher->RunQueued();
+            });
 }
 
 Engine::Task<bool> Dispatcher::PostTask(Action action) {
@@ -87,6 +97,10 @@ void Dispatcher::Awake() {
 }
 
 void Dispatcher::Update() {
+    RunQueued();
+}
+
+void Dispatcher::RunQueued() {
     std::deque<Action> batch;
     {
         auto& queue = Queue();

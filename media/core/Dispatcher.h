@@ -13,10 +13,9 @@
 // work is dropped with the registered dispatcher, as it would go with its
 // queue.
 //
-// An action that throws is logged and the rest of its batch still runs. A
-// hand-over wakes the engine's loop if it waits between frames, so the
-// action runs in the frame that starts then, not after the loop slept out
-// its period.
+// An action that throws is logged and the rest of its batch still runs. What
+// is handed over while the engine's loop waits between frames runs at once,
+// not after the loop slept out its period, and starts no frame early.
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -94,6 +93,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Main thread: runs what was handed over, in order.
+    void RunQueued();
     static inline std::atomic<std::size_t> pending{0};
 };
 

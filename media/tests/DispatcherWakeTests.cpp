@@ -1,5 +1,5 @@
-// A hand-over to the dispatcher wakes the engine's loop while it waits for
-// its next frame, so the action runs then, not after the loop slept out its period.
+// A hand-over to the dispatcher while the engine's loop waits for its next
+// frame runs at once, not after the loop slept out its period.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,7 +25,7 @@ struct FirstFrameOver : Engine::ComponentT<FirstFrameOver> {
 };
 } // namespace
 
-TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
+TEST(DispatcherWake, AHandOverBetweenFramesRunsAtOnce) {
     Engine::RuntimeOptions options;
     options.manualClock = false;
     options.targetFrameRate = 0.2; // five seconds a frame
@@ -39,11 +39,14 @@ TEST(DispatcherWake, AHandOverStartsTheNextFrameAtOnce) {
     std::thread library([&, future = firstFrame.get_future()]() mutable {
         future.wait();
         EXPECT_FALSE(Dispatcher::IsMainThread());
-        Dispatcher::Post([&] { frameOfAction = runtime.FrameCount(); });
+        Dispatcher::Post([&] {
+            frameOfAction = runtime.FrameCount();
+            runtime.Quit();
+        });
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(runtime.Run(2), 2);
+    EXPECT_EQ(runtime.Run(2), 1);
     library.join();
-    EXPECT_EQ(frameOfAction, 2) << "the action runs in the dispatcher's Update of the frame it woke";
+    EXPECT_EQ(frameOfAction, 1) << "the action ran while the loop waited for its second frame";
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }

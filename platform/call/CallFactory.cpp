@@ -4,6 +4,8 @@
 #include "platform/call/GstMediaEngine.h"
 #include "platform/call/LoopbackMediaEngine.h"
 
+#include <utility>
+
 namespace Call {
 
 CallFactory::CallFactory(EngineMaker makeEngine) : makeEngine(std::move(makeEngine)) {}
@@ -31,6 +33,7 @@ void CallFactory::Initialize(std::function<void()> onSuccess,
                 onFailure("No media engine is available.");
             return;
         }
+        defaultVideoDevice = probe->DefaultVideoDevice();
         initialized = true;
     }
     if (onSuccess)
@@ -38,14 +41,14 @@ void CallFactory::Initialize(std::function<void()> onSuccess,
 }
 
 std::string CallFactory::DefaultVideoDevice() const {
-    return probe ? probe->DefaultVideoDevice() : std::string();
+    return defaultVideoDevice;
 }
 
 std::unique_ptr<ICall> CallFactory::CreateCall(const NetworkConfig& config,
                                                std::shared_ptr<INetwork> network) {
     if (!initialized || !network)
         return nullptr;
-    auto engine = makeEngine();
+    auto engine = probe ? std::exchange(probe, nullptr) : makeEngine();
     if (!engine)
         return nullptr;
     lastEngine = engine;

@@ -1,8 +1,13 @@
 #pragma once
 // The call factory over a media engine: each call gets an engine of its own
-// from the given maker (its send mute is that call's). Main thread only.
+// from the given maker (its send mute is that call's); the first call takes
+// the one Initialize made to see that engines can be made, so a join does not
+// make two. Neither that engine nor the last call's stays alive with the
+// factory once its call is gone: a finished call's microphone is let go.
+// Main thread only.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/call/ICallFactory.h"
 #include "platform/call/IMediaEngine.h"
@@ -29,13 +34,15 @@ public:
     std::unique_ptr<ICall> CreateCall(const NetworkConfig& config,
                                       std::shared_ptr<INetwork> network) override;
 
-    // The engine of the last call made (tests reach the loopback engine through it).
-    std::shared_ptr<IMediaEngine> LastEngine() const { return lastEngine; }
+    // The engine of the last call made, while something holds it (tests reach
+    // the loopback engine through it).
+    std::shared_ptr<IMediaEngine> LastEngine() const { return lastEngine.lock(); }
 
 private:
     EngineMaker makeEngine;
-    std::shared_ptr<IMediaEngine> probe;
-    std::shared_ptr<IMediaEngine> lastEngine;
+    std::shared_ptr<IMediaEngine> probe; // until the first call takes it
+    std::string defaultVideoDevice;
+    std::weak_ptr<IMediaEngine> lastEngine;
     CallLogLevel logLevel = CallLogLevel::Warning;
     bool initialized = false;
 };

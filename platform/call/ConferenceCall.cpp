@@ -134,11 +134,17 @@ void ConferenceCall::Update() {
     const auto self = weakFactory.GetWeakPtr();
     auto gone = [&self, this] { return !self || disposed; };
 
+    if (std::exchange(prepareDue, false) && peers.empty())
+        engine->Prepare(media);
+
     auto early = std::move(pending);
     pending.clear();
-    for (auto& args : early)
+    for (auto& args : early) {
+        const bool configured = args.Type == CallEventType::ConfigurationComplete;
         if (!Raise(std::move(args)))
             return;
+        prepareDue = prepareDue || configured;
+    }
 
     network->Update();
     if (gone())

@@ -90,6 +90,9 @@ private:
     bool localFrameEvents = true;
     bool muted = false;
     bool disposed = false;
+    // The engine builds what peers share in the frame after the configuration
+    // was taken, ahead of the first peer's.
+    bool prepareDue = false;
     // Last: a handler of an event may destroy the call, which the code raising
     // it then reads from its handle.
     Engine::WeakPtrFactory<ConferenceCall> weakFactory{this};

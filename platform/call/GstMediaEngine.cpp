@@ -67,6 +67,21 @@ bool GstMediaEngine::IsSendMuted() const {
     return core->muted;
 }
 
+void GstMediaEngine::Prepare(const MediaConfig& media) {
+    const auto& settings = core->settings;
+    Gst::Output* mix = core->MixedOutput();
+    if (!core->sendPath->Pipeline())
+        return;
+    try {
+        if (media.Audio)
+            core->sendPath->AudioTee(settings, media, mix);
+        if (media.Video)
+            core->sendPath->VideoTee(settings, media);
+    } catch (const std::exception&) {
+        // The first peer connection tries again and reports why it cannot start.
+    }
+}
+
 GstMediaEngine::OutputLevel GstMediaEngine::TakeOutputLevel() {
     return core->TakeOutputLevel();
 }

@@ -102,6 +102,7 @@ public:
     std::unique_ptr<IPeerConnection> CreatePeerConnection(const PeerConnectionConfig& config,
                                                           std::shared_ptr<IPeerObserver> observer) override;
     void SetSendMute(bool muted) override;
+    void Prepare(const MediaConfig& media) override;
     bool IsSendMuted() const override;
     std::string DefaultVideoDevice() const override { return "Test Camera"; }
 

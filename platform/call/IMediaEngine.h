@@ -76,6 +76,11 @@ public:
     virtual bool IsSendMuted() const = 0;
     // Name of the capture device calls use by default; empty when there is none.
     virtual std::string DefaultVideoDevice() const = 0;
+    // Builds ahead what every peer connection of this configuration shares (the
+    // sound output, the microphone's and camera's encoders), so the frame that
+    // makes the first peer does not pay for it. Optional: a peer connection
+    // builds what is missing; a failure here is left for it to report.
+    virtual void Prepare(const MediaConfig& media) { (void)media; }
 };
 
 } // namespace Call

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <coroutine>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -169,15 +171,31 @@ struct Operation {
 };
 using OperationPtr = std::shared_ptr<Operation>;
 
+// The request's own frame, suspended in SendAsync, on its way back to the
+// context that awaited. When the hand-over is dropped without running (that
+// context refused it, or closed with it still queued at its runtime's
+// shutdown), nobody can await the answer any more: the frame is freed then
+// instead of staying suspended forever. SendAsync's frame is a task's, which
+// nothing else owns.
+struct PendingResume {
+    std::coroutine_handle<> handle;
+    explicit PendingResume(std::coroutine_handle<> h) : handle(h) {}
+    PendingResume(const PendingResume&) = delete;
+    PendingResume& operator=(const PendingResume&) = delete;
+    ~PendingResume() {
+        if (handle)
+            handle.destroy();
+    }
+    void Resume() { std::exchange(handle, nullptr).resume(); }
+};
+
 // Hands the coroutine back to the context that awaited; after this the
-// operation belongs to the resumed coroutine. When that context has closed
-// (its runtime shut down) nobody can await the answer any more: the request's
-// own frame, suspended in SendAsync, is freed here instead.
+// operation belongs to the resumed coroutine.
 void Resume(const OperationPtr& op) {
     auto handle = op->handle;
     if (auto executor = std::move(op->executor)) {
-        if (!executor->Post([handle] { handle.resume(); }))
-            handle.destroy();
+        auto pending = std::make_shared<PendingResume>(handle);
+        executor->Post([pending] { pending->Resume(); });
     } else {
         handle.resume();
     }

@@ -11,10 +11,10 @@
 namespace LocalDb {
 namespace {
 
-int ParsePort(const std::string& text) {
+int ParsePort(const std::string& text, const std::string& option = "--port") {
     if (auto port = Tools::ParseInt(text, 0, 65535))
         return *port;
-    throw std::invalid_argument("--port needs a number from 0 to 65535, not \"" + text + "\"");
+    throw std::invalid_argument(option + " needs a number from 0 to 65535, not \"" + text + "\"");
 }
 
 Reservation ParseReservation(const std::string& text) {
@@ -38,6 +38,8 @@ std::string Usage() {
            "  --api-key KEY               expected X-Knack-REST-API-KEY (default local-key)\n"
            "  --reserve DEVICE_ID:CODE    reserve the session with that session or spectator code for\n"
            "                              the device, as the session-code entry does (repeatable)\n"
+           "  --room-port N               point every server configuration's room address at\n"
+           "                              127.0.0.1:N (a room server on a port of its own)\n"
            "  --reset                     drop every record and upload and load the demo set again\n"
            "  --no-serve                  apply --reset and --reserve, then exit\n"
            "  --help                      this text\n";
@@ -58,6 +60,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.appId = reader.Value();
         } else if (arg == "--api-key") {
             options.apiKey = reader.Value();
+        } else if (arg == "--room-port") {
+            options.roomPort = ParsePort(reader.Value(), "--room-port");
+            if (options.roomPort == 0)
+                throw std::invalid_argument("--room-port needs a port from 1 to 65535");
         } else if (arg == "--reserve") {
             options.reservations.push_back(ParseReservation(reader.Value()));
         } else if (arg == "--reset") {
@@ -93,6 +99,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (database.IsEmpty()) {
             database.SeedDemo(now);
             err << "corvane-localdb: " << options.db.string() << " seeded with the demo set\n";
+        }
+        if (options.roomPort != 0) {
+            const std::string address = "ws://127.0.0.1:" + std::to_string(options.roomPort) + "/";
+            for (const auto& config : database.List("object_19"))
+                database.Update("object_19", config.value("id", ""),
+                                {{"field_211", {{"url", address}}}, {"field_215", options.roomPort}});
+            err << "corvane-localdb: the room address of every server configuration is " << address << "\n";
         }
         for (const auto& reservation : options.reservations) {
             auto result = database.Reserve(reservation.deviceId, reservation.sessionCode);

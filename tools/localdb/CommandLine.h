@@ -19,6 +19,9 @@ struct Options {
     std::string appId = "local-app";
     std::string apiKey = "local-key";
     std::vector<Reservation> reservations;
+    // Non-zero: every server configuration sends the room client to this port
+    // of 127.0.0.1, where a room server started on a free port listens.
+    int roomPort = 0;
     bool reset = false;
     bool serve = true;
     bool help = false;

@@ -445,4 +445,69 @@ TEST(CallFactory, InitializesAtOnceAndMakesCallsOnlyWithANetwork) {
     EXPECT_FALSE(broken.IsInitialized());
 }
 
+// An engine that counts what the call asks of it ahead of its peers.
+struct PreparingEngine final : IMediaEngine {
+    std::unique_ptr<IPeerConnection> CreatePeerConnection(const PeerConnectionConfig& config,
+                                                          std::shared_ptr<IPeerObserver> observer) override {
+        ++peersMade;
+        return inner->CreatePeerConnection(config, std::move(observer));
+    }
+    void SetSendMute(bool) override {}
+    bool IsSendMuted() const override { return false; }
+    std::string DefaultVideoDevice() const override { return "Counting Camera"; }
+    void Prepare(const MediaConfig& media) override { prepared.push_back(media.Audio); }
+    std::shared_ptr<IMediaEngine> inner = LoopbackMediaEngine::Create();
+    std::vector<bool> prepared;
+    int peersMade = 0;
+};
+
+TEST(CallFactory, TheFirstCallTakesTheEngineInitializeMadeAndNoEngineOutlivesItsCall) {
+    int made = 0;
+    std::weak_ptr<PreparingEngine> first;
+    CallFactory factory([&] {
+        ++made;
+        auto engine = std::make_shared<PreparingEngine>();
+        if (made == 1)
+            first = engine;
+        return engine;
+    });
+    factory.Initialize({}, {});
+    EXPECT_EQ(made, 1);
+    auto call = factory.CreateCall({}, std::make_shared<FakeNetwork>());
+    EXPECT_EQ(made, 1) << "a join makes one engine, not two";
+    EXPECT_EQ(factory.LastEngine(), first.lock());
+    call.reset();
+    EXPECT_TRUE(first.expired()) << "the finished call's engine, its microphone with it, is let go";
+    EXPECT_EQ(factory.LastEngine(), nullptr);
+    EXPECT_EQ(factory.DefaultVideoDevice(), "Counting Camera");
+    auto second = factory.CreateCall({}, std::make_shared<FakeNetwork>());
+    EXPECT_EQ(made, 2);
+}
+
+TEST(ConferenceCall, TheEngineBuildsWhatPeersShareInTheFrameAfterTheConfigurationOnly) {
+    auto network = std::make_shared<FakeNetwork>();
+    auto engine = std::make_shared<PreparingEngine>();
+    ConferenceCall call({"ws://x/", true, {}, true, 2}, network, engine);
+    MediaConfig media;
+    media.Video = false;
+    call.Configure(media);
+    call.Update(); // raises ConfigurationComplete: the join's frame stays light
+    EXPECT_TRUE(engine->prepared.empty());
+    call.Update();
+    EXPECT_EQ(engine->prepared, std::vector<bool>{true});
+    call.Update();
+    EXPECT_EQ(engine->prepared.size(), 1u);
+
+    // Configured again with a peer already there: that peer built it all.
+    call.Listen("room");
+    network->Arrive(NetEventType::ServerInitialized, ConnectionId(0));
+    network->Arrive(NetEventType::NewConnection, ConnectionId(3), {1});
+    call.Update();
+    ASSERT_EQ(engine->peersMade, 1);
+    call.Configure(media);
+    call.Update();
+    call.Update();
+    EXPECT_EQ(engine->prepared.size(), 1u);
+}
+
 } // namespace

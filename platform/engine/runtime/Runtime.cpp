@@ -277,11 +277,19 @@ void Runtime::Step(double dt) {
     world->ProcessDestroys();
 }
 
+double NextFrameDue(double lastDue, double now, double period) {
+    const double due = lastDue + period;
+    // More than a whole period behind (a long frame, a stop in a debugger):
+    // start again from now instead of running the missed frames back to back.
+    return now - due >= period ? now : due;
+}
+
 std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
     using namespace std::chrono;
     const double period = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0;
     const double start = clock->Now();
     double last = start;
+    double due = start;
     std::int64_t frames = 0;
     while (!quitRequested) {
         if (maxFrames >= 0 && frames >= maxFrames)
@@ -301,14 +309,15 @@ std::int64_t Runtime::Run(std::int64_t maxFrames, double maxSeconds) {
         ++frames;
         if (quitRequested || (maxFrames >= 0 && frames >= maxFrames))
             break;
-        // Between frames the loop waits on its queue: work handed over
-        // meanwhile runs at once; a wake starts the next frame early.
+        // Each frame is due one period after the last one was due, so the
+        // wake-up's own lateness never adds up. Between frames the loop waits
+        // on its queue: work handed over meanwhile runs at once, and neither
+        // it nor a wake-up starts the next frame before it is due.
+        due = NextFrameDue(due, clock->Now(), period);
         const auto deadline =
-            steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(now + period)));
-        while (!quitRequested && runner->WaitForWork(deadline)) {
-            if (runner->RunPending() == 0)
-                break; // woken without queued work: the next frame has work for it
-        }
+            steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(due)));
+        while (!quitRequested && runner->WaitForWork(deadline))
+            runner->RunPending();
     }
     return frames;
 }

@@ -13,8 +13,8 @@
 // (Runner(), TaskRunner.h), which the runtime closes at shutdown. While the
 // real-clock loop waits for its next frame it waits on that runner, so work
 // arriving between frames runs at once (on the main thread, in order), not a
-// frame later; a Wake() (another queue drained in a frame has work) starts
-// the next frame at once.
+// frame later. Frames keep their rate: each is due one period after the last
+// one was due, and nothing that arrives between frames starts one early.
 //
 // Threads: the Runtime is created, stepped and destroyed on the main thread,
 // which owns it (IsMainThread() in MainThread.h answers for it); everything
@@ -197,6 +197,10 @@ private:
     std::vector<detail::WaitEntry> addedWhileSorting;
     bool sortingWaits = false;
 };
+
+// When the real-clock loop's next frame is due, given when the last one was
+// due, the time now and the period (seconds).
+double NextFrameDue(double lastDue, double now, double period);
 
 // Read access to the current runtime's frame state, in the engine's style.
 struct Time {

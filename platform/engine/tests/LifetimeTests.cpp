@@ -325,26 +325,49 @@ TEST(RealClockLoop, WorkPostedBetweenFramesRunsAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
 }
 
-TEST(RealClockLoop, AWakeStartsTheNextFrame) {
+TEST(RealClockLoop, NeitherWorkNorAWakeStartsAFrameBeforeItIsDue) {
     RuntimeOptions options;
     options.manualClock = false;
-    options.targetFrameRate = 0.2;
+    options.targetFrameRate = 20;
     Runtime runtime(options);
+    std::vector<std::chrono::steady_clock::time_point> starts;
     std::promise<void> firstFrame;
-    bool signalled = false;
     auto hook = runtime.ServicesUpdate.Subscribe([&] {
-        if (!std::exchange(signalled, true))
+        starts.push_back(std::chrono::steady_clock::now());
+        if (starts.size() == 1)
             firstFrame.set_value();
     });
+    std::int64_t frameAtWork = -1;
     auto runner = runtime.Runner();
     std::thread waker([&, future = firstFrame.get_future()]() mutable {
         future.wait();
+        runner->Post([&] { frameAtWork = runtime.FrameCount(); });
         runner->Wake();
     });
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runtime.Run(2), 2);
     waker.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(frameAtWork, 1) << "the work ran between the frames";
+    // The second frame is due 50 ms after the first was; the first starts
+    // at most a few microseconds after Run began, so allow 1 ms.
+    EXPECT_GE(starts[1] - starts[0], std::chrono::milliseconds(49));
+}
+
+TEST(RealClockLoop, TheNextFrameIsDueOnePeriodAfterTheLastWasDue) {
+    struct Case {
+        double lastDue, now, expected;
+    };
+    const double period = 0.01;
+    const Case cases[] = {
+        {1.0, 1.002, 1.01},  // on time: the wake-up's lateness is not carried over
+        {1.0, 1.009, 1.01},  // a long frame still within its period
+        {1.0, 1.015, 1.01},  // half a period late: starts at once, the next keeps the grid
+        {1.0, 1.0199, 1.01}, // just under a whole period behind: still catches up
+        {1.0, 1.02, 1.02},   // a whole period behind: starts again from now
+        {1.0, 1.5, 1.5},     // far behind (a debugger stop): no burst of missed frames
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(NextFrameDue(c.lastDue, c.now, period), c.expected, 1e-9) << "now " << c.now;
 }
 
 // ---- Per-frame work only for components that ask for it ----

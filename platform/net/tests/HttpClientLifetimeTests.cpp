@@ -46,3 +46,23 @@ TEST(HttpClientLifetime, AnAnswerArrivingAfterTheRuntimeWentIsDropped) {
     client.Shutdown(); // joins the network thread: the answer has been handed over (and dropped)
     EXPECT_FALSE(task.IsCompleted()) << "nobody is left to resume";
 }
+
+TEST(HttpClientLifetime, AnAnswerQueuedWhenTheRuntimeClosesIsFreedWithItsFrame) {
+    Testing::TourDatabaseServer server;
+    server.Script("GET", "/ping", 200, "pong");
+    Net::HttpClient client;
+
+    auto driver = std::make_unique<Testing::FrameDriver>();
+    Net::HttpRequest request;
+    request.url = server.Origin() + "/ping";
+    auto task = client.SendAsync(request);
+    // The answer waits in the main-thread queue, as one does that arrives
+    // between the runtime's last run of its queue and its close.
+    ASSERT_TRUE(driver->runtime().WaitForPosts(10));
+    driver->runtime().Runner()->Close();
+    driver.reset();
+    client.Shutdown();
+    // LeakSanitizer checks the rest: the request's frame went with the
+    // dropped hand-over.
+    EXPECT_FALSE(task.IsCompleted());
+}

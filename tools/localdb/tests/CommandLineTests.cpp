@@ -66,14 +66,15 @@ TEST(LocalDbCommandLine, OptionsParse) {
 
     auto defaults = LocalDb::ParseOptions({});
     EXPECT_EQ(defaults.port, 0);
+    EXPECT_EQ(defaults.roomPort, 0);
     EXPECT_EQ(defaults.db, "localdb.sqlite");
     EXPECT_EQ(defaults.appId, "local-app");
     EXPECT_EQ(defaults.apiKey, "local-key");
 
     const std::vector<std::vector<std::string>> refused = {
-        {"--port", "65536"}, {"--port", "80a"},     {"--port"},  {"--reserve", "no-code"},
-        {"--reserve", ":1"}, {"--reserve", "dev:"}, {"--bogus"}, {"--reset=yes"},
-        {"--api-key", ""},   {"--db", ""},
+        {"--port", "65536"}, {"--port", "80a"},     {"--port"},           {"--reserve", "no-code"},
+        {"--reserve", ":1"}, {"--reserve", "dev:"}, {"--bogus"},          {"--reset=yes"},
+        {"--api-key", ""},   {"--db", ""},          {"--room-port", "0"}, {"--room-port", "65536"},
     };
     for (const auto& args : refused)
         EXPECT_THROW(LocalDb::ParseOptions(args), std::invalid_argument) << args.front();
@@ -117,6 +118,21 @@ TEST(LocalDbCommandLine, ReservingTwiceKeepsOneVisitorAndOneAssignment) {
     ASSERT_EQ(reset.status, 0) << reset.err;
     EXPECT_EQ(CountMatching(database, "object_7", visitorFilter), 0u);
     EXPECT_EQ(database.List("object_3").size(), 4u);
+}
+
+TEST(LocalDbCommandLine, ARoomPortSendsEveryServerConfigurationToThatPort) {
+    TempDir dir;
+    std::string db = (dir.Path() / "tour.sqlite").string();
+    auto run = RunWithoutServing({"--db", db, "--room-port", "47311", "--no-serve"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    LocalDb::Database database(db);
+    const auto configs = database.List("object_19");
+    ASSERT_FALSE(configs.empty());
+    for (const auto& config : configs) {
+        EXPECT_EQ(config["field_211"]["url"], "ws://127.0.0.1:47311/");
+        EXPECT_EQ(config["field_215"], 47311);
+        EXPECT_EQ(config["field_145"]["url"], "ws://127.0.0.1:9100/") << "the signalling address stays";
+    }
 }
 
 #ifdef CORVANE_LOCALDB_EXECUTABLE
