@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
         runtime->SetTargetFrameRate(headset->DisplayFrequency());
     });
     auto ran = runtime->Run(frames, seconds);
+    // Reaching --frames or --seconds is a way out like Quit and Ctrl-C: the
+    // same quitting runs (preferences saved, the session left).
+    runtime->Quit();
     Engine::Debug::Log("corvane-guest: stopped after " + std::to_string(ran) + " frames");
     app.Stop();
     Net::HttpClient::Default().Shutdown();
