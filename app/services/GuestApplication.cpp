@@ -12,6 +12,7 @@
 #include "app/input/GlobalInputActionHandler.h"
 #include "app/input/PlayspaceRotate.h"
 #include "app/localization/LocaleControl.h"
+#include "app/localization/LocalizedLabel.h"
 #include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/UIQuitAppConfirmation.h"
@@ -45,6 +46,7 @@
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/input/InputSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -114,8 +116,11 @@ void BuildPostSession(Engine::SceneBuildContext& ctx) {
                     ->AddComponent<Engine::UI::Toggle>();
     Kit::CreateLabelledButton(rating->ratingBadContent, "SendButton", "Send", {-160, -200}, {250, 70},
                               call(&UIExperienceRating::SendBadRating_Click));
-    Kit::CreateLabelledButton(rating->ratingBadContent, "CancelButton", "Cancel", {160, -200}, {250, 70},
-                              call(&UIExperienceRating::Cancel_Click));
+    Localization::LocalizedLabel::AddToCaption(
+        Kit::CreateLabelledButton(rating->ratingBadContent, "CancelButton", "Cancel", {160, -200}, {250, 70},
+                                  call(&UIExperienceRating::Cancel_Click))
+            ->gameObject(),
+        "Button.Cancel");
     rating->loadingIndicator = Engine::GameObject::Create("LoadingIndicator", ratingObject);
     rating->thankYouContent = Engine::GameObject::Create("ThankYou", ratingObject);
     Kit::CreateLabel(rating->thankYouContent, "Text", "Thank you for your feedback!", {0, 0}, {700, 60});
@@ -154,14 +159,17 @@ void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
     panel->AddComponent<Engine::UI::Image>();
     Engine::Ref<UIQuitAppConfirmation> quitRef = quit;
     Kit::CreateLabel(panel, "Title", "Quit the application?", {0, 120}, {700, 60});
-    Kit::CreateLabelledButton(panel, "ExitButton", "Quit", {-160, -120}, {250, 70}, [quitRef] {
+    auto* exit = Kit::CreateLabelledButton(panel, "ExitButton", "Quit", {-160, -120}, {250, 70}, [quitRef] {
         if (auto* q = quitRef.Get())
             q->Exit_Click();
     });
-    Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [quitRef] {
-        if (auto* q = quitRef.Get())
-            q->Cancel_Click();
-    });
+    auto* cancel =
+        Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [quitRef] {
+            if (auto* q = quitRef.Get())
+                q->Cancel_Click();
+        });
+    Localization::LocalizedLabel::AddToCaption(exit->gameObject(), "Button.Quit");
+    Localization::LocalizedLabel::AddToCaption(cancel->gameObject(), "Button.Cancel");
     quit->mainPanel = panel;
 }
 

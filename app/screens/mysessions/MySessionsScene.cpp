@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/localization/LanguageSelection.h"
+#include "app/localization/LocalizedLabel.h"
 #include "app/screens/browser/TourBrowserTabButtonGroup.h"
 #include "app/screens/browser/VirtualTourBrowserController.h"
 #include "app/screens/mysessions/ReservedToursListView.h"
@@ -247,6 +248,7 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     entry->addButton = MakeButton("AddButton", panel, "Add", {-180, -140}, {150, 50});
     entry->joinButton = MakeButton("JoinButton", panel, "Join", {0, -140}, {150, 50});
     entry->cancelButton = MakeButton("CancelButton", panel, "Cancel", {180, -140}, {150, 50});
+    Localization::LocalizedLabel::AddToCaption(entry->cancelButton->gameObject(), "Button.Cancel");
     auto* anchor = GameObject::Create("KeyboardAnchor", entryObject);
     anchor->transform()->SetLocalPosition({0.0f, -320.0f, -60.0f});
     entry->keyboardAnchor = anchor->transform();
