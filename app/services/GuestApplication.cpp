@@ -8,6 +8,7 @@
 #include "app/auth/SettingsService.h"
 #include "app/console/ControllerScript.h"
 #include "app/core/FadeRenderer.h"
+#include "app/core/InstanceLocator.h"
 #include "app/input/CurvedCanvasXrInputModule.h"
 #include "app/input/GlobalInputActionHandler.h"
 #include "app/input/PlayspaceRotate.h"
@@ -32,7 +33,9 @@
 #include "app/ui/SessionDialog.h"
 #include "app/ui/UIKit.h"
 #include "app/ui/UIKitFactory.h"
+#include "app/ui/UIToast.h"
 #include "data/repository/KnackSettings.h"
+#include "live/interfaces/ISessionUI.h"
 #include "media/core/Dispatcher.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/render/Material.h"
@@ -173,6 +176,19 @@ void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
     quit->mainPanel = panel;
 }
 
+// The session's toast, where the watchdog tells of reconnecting, until the
+// session's own panels exist; it reads as null once the session scene is gone.
+class SessionToastUI final : public Sessions::ISessionUI {
+public:
+    Engine::Ref<UI::UIToast> toast;
+    UI::UIToast* Toast() const override { return toast.Get(); }
+};
+
+SessionToastUI& SessionToast() {
+    static SessionToastUI ui;
+    return ui;
+}
+
 Framework::Input::InputAction Action(const char* name) {
     for (const auto& action : Framework::Input::DefaultInputActions())
         if (action.Description() == name)
@@ -283,6 +299,9 @@ void GuestApplication::Start() {
     });
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {
         UI::UIKitFactory::CreatePopupDialog(CreateScreenRoot(ctx, "SessionDialog"));
+        SessionToast().toast = UI::UIKitFactory::CreateToast(CreateScreenRoot(ctx, "SessionToast"));
+        Sessions::InstanceLocator<Sessions::ISessionUI>::SetFinder(
+            []() -> Sessions::ISessionUI* { return SessionToast().toast ? &SessionToast() : nullptr; });
         auto* playspace = ctx.CreateObject("LocalPlayerPlayspace");
         auto* anchor = Engine::GameObject::Create("CameraRigParent", playspace);
         playspace->AddComponent<LocalPlayerPlayspace>()->cameraRigParent = anchor->transform();

@@ -189,6 +189,9 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     auto* right = MakeButton("RightButton", list, ">", {560, 0}, {60, 60});
     carousel->leftButton = left->gameObject();
     carousel->rightButton = right->gameObject();
+    // The carousel shows each page button only where there is a page to go to.
+    for (auto [button, title] : {std::pair{left, "previous page button"}, std::pair{right, "next page button"}})
+        button->gameObject()->AddComponent<::Corvane::UI::UINarratedPanel>()->title = title;
     built.carousel = carousel;
     Engine::Ref<Nuvok::VirtualTour::UICarouselBehavior> pager = carousel;
     left->onClick
@@ -222,6 +225,8 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     Label("Title", headerObject, "My Sessions", {-420, 0}, {300, 60});
     built.addSessionButton = MakeButton("AddSessionButton", headerObject, "+", {540, 0}, {60, 60});
     built.languageSelection = BuildLanguageSelection(headerObject);
+    // Narrated once the header's buttons are all there, so it is one line.
+    headerObject->AddComponent<::Corvane::UI::UINarratedPanel>()->title = "my sessions header";
     Engine::Ref<UIMySessions> screenRef = screen;
     built.addSessionButton->onClick
         .Subscribe([screenRef] {
