@@ -53,20 +53,25 @@ TEST(PhotonManagerText, RemoveProtocolPrefixDropsUpToTheFirstSchemeSeparator) {
         EXPECT_EQ(PhotonManager::RemoveProtocolPrefix(c.in), c.out) << c.in;
 }
 
-TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
+TEST(LiveSettings, TheSettingsFileGivesTheCaFilesTheIceAddressesAndAKnownPlatformOnly) {
     struct Case {
         const char* text;
         const char* roomCa;
         std::optional<Corvane::AppPlatform> platform;
         const char* conferenceCa;
+        std::vector<std::string> iceAddresses = {};
     } cases[] = {
         {R"({"PhotonClientSettings":{"caFile":"room.pem","clientPlatform":2},
-             "WebRTCConferenceSettings":{"caFile":"call.pem"}})",
-         "room.pem", Corvane::AppPlatform::Pico, "call.pem"},
+             "WebRTCConferenceSettings":{"caFile":"call.pem","iceAddresses":["127.0.0.1"]}})",
+         "room.pem",
+         Corvane::AppPlatform::Pico,
+         "call.pem",
+         {"127.0.0.1"}},
         {R"({"PhotonClientSettings":{"clientPlatform":0}})", "", Corvane::AppPlatform::Unknown, ""},
         {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", std::nullopt, ""},
         {R"({"PhotonClientSettings":{"caFile":7,"clientPlatform":"1"},"WebRTCConferenceSettings":[]})", "",
          std::nullopt, ""},
+        {R"({"WebRTCConferenceSettings":{"iceAddresses":"127.0.0.1"}})", "", std::nullopt, ""},
         {"{}", "", std::nullopt, ""},
     };
     Engine::Debug::SetDefaultSinkEnabled(false);
@@ -76,6 +81,8 @@ TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
         EXPECT_EQ(PhotonManager::ClientSettings().caFile, c.roomCa) << c.text;
         EXPECT_EQ(PhotonManager::ClientSettings().clientPlatform, c.platform) << c.text;
         EXPECT_EQ(Corvane::WebRTC::CorvaneWebRTCConference::Settings().caFile, c.conferenceCa) << c.text;
+        EXPECT_EQ(Corvane::WebRTC::CorvaneWebRTCConference::Settings().iceAddresses, c.iceAddresses)
+            << c.text;
     }
     PhotonManager::SetClientSettings({});
     Corvane::WebRTC::CorvaneWebRTCConference::SetSettings({});

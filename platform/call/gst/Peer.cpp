@@ -140,6 +140,7 @@ void Peer::ConnectSignals() {
     Connect(webrtc.get(), "on-negotiation-needed", OnNegotiationNeeded);
     Connect(webrtc.get(), "on-ice-candidate", OnIceCandidate);
     Connect(webrtc.get(), "notify::connection-state", OnConnectionState);
+    Connect(webrtc.get(), "notify::ice-gathering-state", OnGatheringState);
     Connect(webrtc.get(), "pad-added", OnIncomingPad);
     Connect(webrtc.get(), "on-data-channel", OnDataChannel);
 }
@@ -153,8 +154,11 @@ void Peer::ConfigureIce(const std::vector<IceServer>& servers, const std::vector
             g_signal_emit_by_name(webrtc.get(), "add-turn-server", TurnUrl(server).c_str(), &added);
         }
     }
-    if (addresses.empty())
-        return;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& address : addresses)
+            iceAddresses += (iceAddresses.empty() ? "" : ", ") + address;
+    }
     GstWebRTCICE* rawIce = nullptr;
     g_object_get(webrtc.get(), "ice-agent", &rawIce, nullptr);
     ObjectRef<GstWebRTCICE> ice(rawIce);
@@ -164,8 +168,12 @@ void Peer::ConfigureIce(const std::vector<IceServer>& servers, const std::vector
     GObjectRef<NiceAgent> agent(rawAgent);
     if (!agent)
         return;
-    // UPnP discovery would hold up gathering on machines without a gateway.
-    g_object_set(agent.get(), "upnp", FALSE, "ice-tcp", FALSE, nullptr);
+    // No UPnP discovery, whatever the addresses: it multicasts SSDP to the
+    // whole network and holds up gathering on machines without a gateway.
+    g_object_set(agent.get(), "upnp", FALSE, nullptr);
+    if (addresses.empty())
+        return;
+    g_object_set(agent.get(), "ice-tcp", FALSE, nullptr);
     for (const auto& address : addresses) {
         NiceAddress local;
         nice_address_init(&local);
@@ -190,7 +198,31 @@ void Peer::OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer d
         if (found != self->mids.end())
             mid = found->second;
     }
+    ++self->candidatesGathered;
     self->observer->OnLocalCandidate({candidate, mid, static_cast<int>(index)});
+}
+
+// A gathering that ends without a single candidate leaves the peer waiting
+// for a connection that cannot come: say so, with where it looked.
+void Peer::OnGatheringState(GObject* object, GParamSpec*, gpointer data) {
+    auto self = Lock(data);
+    if (!self)
+        return;
+    GstWebRTCICEGatheringState value;
+    g_object_get(object, "ice-gathering-state", &value, nullptr);
+    if (value != GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE || self->candidatesGathered > 0)
+        return;
+    std::string addresses;
+    {
+        std::lock_guard lock(self->mutex);
+        addresses = self->iceAddresses;
+    }
+    LogError(addresses.empty()
+                 ? std::string(
+                       "ICE gathered no candidate on any address of this machine; the peer cannot connect.")
+                 : fmt::format("ICE gathered no candidate on the address {}; the peer cannot connect (is it "
+                               "an address of this machine?).",
+                               addresses));
 }
 
 void Peer::OnConnectionState(GObject* object, GParamSpec*, gpointer data) {
