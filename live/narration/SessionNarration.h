@@ -17,6 +17,7 @@
 
 #include "platform/call/ConnectionId.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
 namespace Corvane::WebRTC {

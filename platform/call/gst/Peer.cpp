@@ -67,6 +67,8 @@ Peer::~Peer() {
     // Only a peer that never started gets here with its bin: Close takes it otherwise.
     if (bin)
         Detach(parent.get(), std::move(bin), std::move(feeds));
+    if (iceContext)
+        g_main_context_unref(iceContext);
 }
 
 void Peer::Detach(GstElement* parent, Element bin, std::vector<Feed> feeds) {
@@ -171,6 +173,15 @@ void Peer::ConfigureIce(const std::vector<IceServer>& servers, const std::vector
     // No UPnP discovery, whatever the addresses: it multicasts SSDP to the
     // whole network and holds up gathering on machines without a gateway.
     g_object_set(agent.get(), "upnp", FALSE, nullptr);
+    // The agent's own loop runs the gathering watch.
+    GMainContext* context = nullptr;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent.get()), "main-context"))
+        g_object_get(agent.get(), "main-context", &context, nullptr);
+    if (context) {
+        std::lock_guard lock(mutex);
+        if (!iceContext)
+            iceContext = g_main_context_ref(context);
+    }
     if (addresses.empty())
         return;
     g_object_set(agent.get(), "ice-tcp", FALSE, nullptr);
@@ -202,20 +213,49 @@ void Peer::OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer d
     self->observer->OnLocalCandidate({candidate, mid, static_cast<int>(index)});
 }
 
-// A gathering that ends without a single candidate leaves the peer waiting
-// for a connection that cannot come: say so, with where it looked.
+// A gathering that ends, or goes on for seconds, without a single candidate
+// leaves the peer waiting for a connection that cannot come (libnice never
+// ends a gathering that has no address to gather on): say so, once, with
+// where it looked.
 void Peer::OnGatheringState(GObject* object, GParamSpec*, gpointer data) {
     auto self = Lock(data);
     if (!self)
         return;
     GstWebRTCICEGatheringState value;
     g_object_get(object, "ice-gathering-state", &value, nullptr);
-    if (value != GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE || self->candidatesGathered > 0)
+    if (value == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE) {
+        self->ReportIfNoCandidate();
+        return;
+    }
+    if (value != GST_WEBRTC_ICE_GATHERING_STATE_GATHERING)
+        return;
+    GMainContext* context = nullptr;
+    {
+        std::lock_guard lock(self->mutex);
+        context = self->iceContext;
+    }
+    if (!context)
+        return;
+    GSource* source = g_timeout_source_new_seconds(kGatheringSeconds);
+    g_source_set_callback(
+        source,
+        [](gpointer weak) -> gboolean {
+            if (auto peer = Lock(weak))
+                peer->ReportIfNoCandidate();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak(self), [](gpointer weak) { delete static_cast<Weak*>(weak); });
+    g_source_attach(source, context);
+    g_source_unref(source);
+}
+
+void Peer::ReportIfNoCandidate() {
+    if (candidatesGathered > 0 || noCandidateReported.exchange(true))
         return;
     std::string addresses;
     {
-        std::lock_guard lock(self->mutex);
-        addresses = self->iceAddresses;
+        std::lock_guard lock(mutex);
+        addresses = iceAddresses;
     }
     LogError(addresses.empty()
                  ? std::string(
