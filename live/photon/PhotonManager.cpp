@@ -115,8 +115,13 @@ void PhotonManager::OnDestroy() {
     ++connectEpoch;
     subscriptions.clear();
     join.reset();
-    if (client)
+    if (client) {
         client->Disconnect();
+        // The session scene goes (post-session, quit): the room hears the
+        // leave before the client is dropped, so the others see it at once.
+        // Bounded, so an unanswering server cannot hold the exit up.
+        client->FinishDisconnect(std::chrono::milliseconds(1000));
+    }
     client.reset();
     SingletonComponent::OnDestroy();
 }

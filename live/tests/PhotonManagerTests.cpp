@@ -583,3 +583,20 @@ TEST_F(PhotonManagerTest, ConnectedSetActiveFollowsThePlainServerConnection) {
 }
 
 } // namespace
+
+// The session scene goes (the post-session screen, a quit): the guest leaves
+// the room before its connection closes, so the guide sees it gone at once
+// rather than kept as inactive for the player time-to-live.
+TEST_F(PhotonManagerTest, ASessionSceneThatGoesLeavesTheRoomSoTheOthersSeeItGoneAtOnce) {
+    auto& guide = JoinWithGuide();
+    const auto actor = manager->LocalActorNumber();
+    ASSERT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) != nullptr; }));
+
+    Engine::GameObject::DestroyImmediate(managerObject);
+    managerObject = nullptr;
+    manager = nullptr;
+    // Well under the room's 5 s time-to-live, after which a lost member goes too.
+    EXPECT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) == nullptr; },
+                                std::chrono::milliseconds(2000)))
+        << "still in the room, inactive: the guest's connection was lost, not left";
+}
