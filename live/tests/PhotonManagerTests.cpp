@@ -585,18 +585,29 @@ TEST_F(PhotonManagerTest, ConnectedSetActiveFollowsThePlainServerConnection) {
 } // namespace
 
 // The session scene goes (the post-session screen, a quit): the guest leaves
-// the room before its connection closes, so the guide sees it gone at once
-// rather than kept as inactive for the player time-to-live.
+// the room before its connection closes, over either transport, so the guide
+// sees it gone at once rather than kept as inactive for the player
+// time-to-live.
 TEST_F(PhotonManagerTest, ASessionSceneThatGoesLeavesTheRoomSoTheOthersSeeItGoneAtOnce) {
-    auto& guide = JoinWithGuide();
-    const auto actor = manager->LocalActorNumber();
-    ASSERT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) != nullptr; }));
+    for (bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "secure WebSocket");
+        if (!manager)
+            BuildScene();
+        sessions->session = MakeSession("session-42", udp ? server->UdpPort() : 0);
+        auto& guide = JoinWithGuide();
+        ASSERT_EQ(manager->Client().Settings().protocol,
+                  udp ? Room::ConnectionProtocol::Udp : Room::ConnectionProtocol::WebSocketSecure);
+        const auto actor = manager->LocalActorNumber();
+        ASSERT_NE(actor, 0);
+        ASSERT_TRUE(
+            guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) != nullptr; }));
 
-    Engine::GameObject::DestroyImmediate(managerObject);
-    managerObject = nullptr;
-    manager = nullptr;
-    // Well under the room's 5 s time-to-live, after which a lost member goes too.
-    EXPECT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) == nullptr; },
-                                std::chrono::milliseconds(2000)))
-        << "still in the room, inactive: the guest's connection was lost, not left";
+        Engine::GameObject::DestroyImmediate(managerObject);
+        managerObject = nullptr;
+        manager = nullptr;
+        // Well under the room's 5 s time-to-live, after which a lost member goes too.
+        EXPECT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) == nullptr; },
+                                    std::chrono::milliseconds(2000)))
+            << "still in the room, inactive: the guest's connection was lost, not left";
+    }
 }
