@@ -171,6 +171,10 @@ TEST(ScreenNarration, AfterASwitchToJapaneseEveryKeyedTextOfTheScreensReadsInJap
         << logs.Joined();
     EXPECT_TRUE(has("Screen | quit confirmation: \"Quit the application?\" [終了] [キャンセル]"))
         << logs.Joined();
+    // The header's controls are narrated too (their texts have no key, so they stay as built).
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info,
+                         "Screen | my sessions header: \"My Sessions\" [+] [English] [日本語]"))
+        << logs.Joined();
     // No text that the table can say in Japanese is left in English.
     std::ifstream file(Localization::LocalizationSettings::DefaultTablePaths().front());
     ASSERT_TRUE(file) << "the string table beside the tests";
