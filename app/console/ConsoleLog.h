@@ -6,7 +6,8 @@
 //
 // The console leaves out detail lines (LogDetail: the configuration reader's
 // settings dump, the signalling traffic) at information and warning level
-// unless verbose; detail errors are shown, and the file keeps every line. Write may be called from any thread; a line is written whole.
+// unless verbose; detail errors are shown, and the file keeps every line. Write may be called from any
+// thread; a line is written whole.
 #include <chrono>
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "app/localization/LocalizedLabel.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/scene/GameObject.h"
 
 namespace Corvane::Localization {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "app/localization/LocalizationSettings.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Object.h"
 #include "platform/ui/Text.h"
 
 namespace Engine {

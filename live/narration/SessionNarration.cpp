@@ -6,8 +6,8 @@
 #include "live/stream/HostStreamPlayer.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/base/Debug.h"
+#include "platform/engine/runtime/Runtime.h"
 
 namespace Corvane::WebRTC {
 

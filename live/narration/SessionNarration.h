@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/call/ConnectionId.h"
-#include "platform/engine/Event.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/base/Event.h"
+#include "platform/engine/scene/Component.h"
+#include "platform/engine/scene/Object.h"
 
 namespace Corvane::WebRTC {
 

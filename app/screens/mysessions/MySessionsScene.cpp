@@ -190,7 +190,8 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     carousel->leftButton = left->gameObject();
     carousel->rightButton = right->gameObject();
     // The carousel shows each page button only where there is a page to go to.
-    for (auto [button, title] : {std::pair{left, "previous page button"}, std::pair{right, "next page button"}})
+    for (auto [button, title] :
+         {std::pair{left, "previous page button"}, std::pair{right, "next page button"}})
         button->gameObject()->AddComponent<::Corvane::UI::UINarratedPanel>()->title = title;
     built.carousel = carousel;
     Engine::Ref<Nuvok::VirtualTour::UICarouselBehavior> pager = carousel;
