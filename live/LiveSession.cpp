@@ -7,6 +7,7 @@
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/interfaces/IWebRTCGuestVisitorList.h"
+#include "live/narration/SessionNarration.h"
 #include "live/photon/PhotonManager.h"
 #include "live/photon/PhotonRoomProperties.h"
 #include "live/seats/PlayerPositionController.h"
@@ -62,6 +63,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     ctx.CreateObject("VirtualTourStatsController")
         ->AddComponent<Nuvok::VirtualTour::VirtualTourStatsController>();
     Nuvok::VirtualTour::BuildChat(ctx);
+    ctx.CreateObject("SessionNarration")->AddComponent<WebRTC::SessionNarration>();
 }
 
 } // namespace Corvane::Live

@@ -11,6 +11,10 @@ FrameDriver::FrameDriver(double frameSeconds, Engine::RuntimeOptions options) : 
 
 FrameDriver::~FrameDriver() = default;
 
+void FrameDriver::Shutdown() {
+    rt.reset();
+}
+
 void FrameDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i)
         rt->Step(dt);

@@ -25,6 +25,10 @@ public:
     // Like StepUntil, for waits on real I/O: between frames it waits up to
     // wallTimeoutSeconds in total for posted work to arrive.
     bool PumpUntil(const std::function<bool()>& pred, double wallTimeoutSeconds = 10.0);
+    // Ends the runtime now, as the application's exit does: every wait is
+    // cancelled while the world still stands, then the world goes. Nothing
+    // of the driver may be used afterwards.
+    void Shutdown();
 
 private:
     std::unique_ptr<Engine::Runtime> rt;

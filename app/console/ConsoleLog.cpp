@@ -36,7 +36,10 @@ ConsoleLog::~ConsoleLog() {
 }
 
 void ConsoleLog::Write(const Engine::LogLine& line) {
-    const bool detail = Nuvok::VirtualTour::LogDetail::Active() && line.level == Engine::LogLevel::Info;
+    // A detail warning describes a normal event (a listening address, a new
+    // signalling connection); errors and exceptions always reach the console.
+    const bool detail = Nuvok::VirtualTour::LogDetail::Active() &&
+                        (line.level == Engine::LogLevel::Info || line.level == Engine::LogLevel::Warning);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const std::string text = FormatLine(seconds, line);
     std::lock_guard lock(mutex);

@@ -4,9 +4,10 @@
 // front of each line ("  12.345 [info] ..."), so a reader can tell what
 // happened when.
 //
-// The console leaves out information-level detail lines (LogDetail, such as
-// the configuration reader's settings dump) unless verbose; the file keeps
-// every line. Write may be called from any thread; a line is written whole.
+// The console leaves out detail lines (LogDetail: the configuration reader's
+// settings dump, the signalling traffic) at information and warning level
+// unless verbose; detail errors are shown, and the file keeps every line. Write may be called from any
+// thread; a line is written whole.
 #include <chrono>
 #include <cstdio>
 #include <ctime>

@@ -121,10 +121,14 @@ std::vector<std::filesystem::path> LocalizationSettings::DefaultTablePaths() {
     return {directory / "strings.json", directory.parent_path() / "share" / "corvane-guest" / "strings.json"};
 }
 
-std::filesystem::path LocalizationSettings::TablePath() const {
+std::vector<std::filesystem::path> LocalizationSettings::SearchedPaths() const {
     if (!profile.tablePath.empty())
-        return profile.tablePath;
-    auto candidates = DefaultTablePaths();
+        return {profile.tablePath};
+    return profile.searchPaths.empty() ? DefaultTablePaths() : profile.searchPaths;
+}
+
+std::filesystem::path LocalizationSettings::TablePath() const {
+    auto candidates = SearchedPaths();
     std::error_code error;
     for (const auto& candidate : candidates)
         if (std::filesystem::is_regular_file(candidate, error))
@@ -152,10 +156,22 @@ void LocalizationSettings::Initialize() {
                             path.string(), problem));
         break;
     }
-    case Engine::Files::ReadResult::Missing:
+    case Engine::Files::ReadResult::Missing: {
+        // A search names every place it looked, so an installation that lacks
+        // the file shows where it should have been.
+        const auto searched = SearchedPaths();
+        if (searched.size() <= 1) {
+            Engine::Debug::LogError(
+                fmt::format("Localization | The string table file \"{0}\" does not exist.", path.string()));
+            break;
+        }
+        std::string places;
+        for (const auto& place : searched)
+            places += (places.empty() ? "\"" : ", \"") + place.string() + "\"";
         Engine::Debug::LogError(
-            fmt::format("Localization | The string table file \"{0}\" does not exist.", path.string()));
+            fmt::format("Localization | No string table file was found; searched {0}.", places));
         break;
+    }
     case Engine::Files::ReadResult::Failed:
         Engine::Debug::LogError(
             fmt::format("Localization | The string table file \"{0}\" could not be read: {1}.", path.string(),

@@ -83,6 +83,9 @@ struct LocalizationSettingsProfile {
     static constexpr std::string_view ProfileName = "LocalizationSettings";
 
     std::string tablePath;
+    // Where the search looks when tablePath is empty, in order; empty means
+    // DefaultTablePaths().
+    std::vector<std::filesystem::path> searchPaths;
     // In the order of ApplicationLanguage: English first, Japanese second.
     std::vector<Locale> locales = {{"en", "English"}, {"ja", "Japanese"}};
 
@@ -104,8 +107,10 @@ public:
     // "<directory of the executable>/strings.json", then
     // "<that directory>/../share/corvane-guest/strings.json".
     static std::vector<std::filesystem::path> DefaultTablePaths();
-    // The profile's path, else the first default that exists, else the first default.
+    // The profile's path, else the first searched path that exists, else the first searched path.
     std::filesystem::path TablePath() const;
+    // The places a search looks at: the profile's path alone, else the searched paths.
+    std::vector<std::filesystem::path> SearchedPaths() const;
 
     // Reads the data file (once); the locales become available a frame later.
     void Initialize();

@@ -37,7 +37,7 @@ void PrintHelp() {
               "  --release        run as a release build (no log)\n"
               "  --input FILE     scripted controller: one action a line (click \"Join\", click card 1,\n"
               "                   type 48291, press back, wait 2, quit); - reads standard input\n"
-              "  --verbose        also show the configuration reader's settings lines\n"
+              "  --verbose        also show the configuration's settings lines and the signalling traffic\n"
               "  --print-device-id  print this installation's device id and exit\n"
               "  --help           this text\n"
               "Without a bound the application runs until it quits (Ctrl-C ends it).");
@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
         runtime->SetTargetFrameRate(headset->DisplayFrequency());
     });
     auto ran = runtime->Run(frames, seconds);
+    // Reaching --frames or --seconds is a way out like Quit and Ctrl-C: the
+    // same quitting runs (preferences saved, the session left).
+    runtime->Quit();
     Engine::Debug::Log("corvane-guest: stopped after " + std::to_string(ran) + " frames");
     app.Stop();
     Net::HttpClient::Default().Shutdown();

@@ -8,10 +8,12 @@
 #include "app/auth/SettingsService.h"
 #include "app/console/ControllerScript.h"
 #include "app/core/FadeRenderer.h"
+#include "app/core/InstanceLocator.h"
 #include "app/input/CurvedCanvasXrInputModule.h"
 #include "app/input/GlobalInputActionHandler.h"
 #include "app/input/PlayspaceRotate.h"
 #include "app/localization/LocaleControl.h"
+#include "app/localization/LocalizedLabel.h"
 #include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
 #include "app/screens/UIQuitAppConfirmation.h"
@@ -30,7 +32,9 @@
 #include "app/ui/SessionDialog.h"
 #include "app/ui/UIKit.h"
 #include "app/ui/UIKitFactory.h"
+#include "app/ui/UIToast.h"
 #include "data/repository/KnackSettings.h"
+#include "live/interfaces/ISessionUI.h"
 #include "media/core/Dispatcher.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/render/Material.h"
@@ -44,6 +48,7 @@
 #include "platform/framework/DiagnosticsSystem.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/framework/input/InputSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -113,8 +118,11 @@ void BuildPostSession(Engine::SceneBuildContext& ctx) {
                     ->AddComponent<Engine::UI::Toggle>();
     Kit::CreateLabelledButton(rating->ratingBadContent, "SendButton", "Send", {-160, -200}, {250, 70},
                               call(&UIExperienceRating::SendBadRating_Click));
-    Kit::CreateLabelledButton(rating->ratingBadContent, "CancelButton", "Cancel", {160, -200}, {250, 70},
-                              call(&UIExperienceRating::Cancel_Click));
+    Localization::LocalizedLabel::AddToCaption(
+        Kit::CreateLabelledButton(rating->ratingBadContent, "CancelButton", "Cancel", {160, -200}, {250, 70},
+                                  call(&UIExperienceRating::Cancel_Click))
+            ->gameObject(),
+        "Button.Cancel");
     rating->loadingIndicator = Engine::GameObject::Create("LoadingIndicator", ratingObject);
     rating->thankYouContent = Engine::GameObject::Create("ThankYou", ratingObject);
     Kit::CreateLabel(rating->thankYouContent, "Text", "Thank you for your feedback!", {0, 0}, {700, 60});
@@ -153,15 +161,31 @@ void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
     panel->AddComponent<Engine::UI::Image>();
     Engine::Ref<UIQuitAppConfirmation> quitRef = quit;
     Kit::CreateLabel(panel, "Title", "Quit the application?", {0, 120}, {700, 60});
-    Kit::CreateLabelledButton(panel, "ExitButton", "Quit", {-160, -120}, {250, 70}, [quitRef] {
+    auto* exit = Kit::CreateLabelledButton(panel, "ExitButton", "Quit", {-160, -120}, {250, 70}, [quitRef] {
         if (auto* q = quitRef.Get())
             q->Exit_Click();
     });
-    Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [quitRef] {
-        if (auto* q = quitRef.Get())
-            q->Cancel_Click();
-    });
+    auto* cancel =
+        Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [quitRef] {
+            if (auto* q = quitRef.Get())
+                q->Cancel_Click();
+        });
+    Localization::LocalizedLabel::AddToCaption(exit->gameObject(), "Button.Quit");
+    Localization::LocalizedLabel::AddToCaption(cancel->gameObject(), "Button.Cancel");
     quit->mainPanel = panel;
+}
+
+// The session's toast, where the watchdog tells of reconnecting, until the
+// session's own panels exist; it reads as null once the session scene is gone.
+class SessionToastUI final : public Sessions::ISessionUI {
+public:
+    Engine::Ref<UI::UIToast> toast;
+    UI::UIToast* Toast() const override { return toast.Get(); }
+};
+
+SessionToastUI& SessionToast() {
+    static SessionToastUI ui;
+    return ui;
 }
 
 Framework::Input::InputAction Action(const char* name) {
@@ -274,6 +298,9 @@ void GuestApplication::Start() {
     });
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {
         UI::UIKitFactory::CreatePopupDialog(CreateScreenRoot(ctx, "SessionDialog"));
+        SessionToast().toast = UI::UIKitFactory::CreateToast(CreateScreenRoot(ctx, "SessionToast"));
+        Sessions::InstanceLocator<Sessions::ISessionUI>::SetFinder(
+            []() -> Sessions::ISessionUI* { return SessionToast().toast ? &SessionToast() : nullptr; });
         auto* playspace = ctx.CreateObject("LocalPlayerPlayspace");
         auto* anchor = Engine::GameObject::Create("CameraRigParent", playspace);
         playspace->AddComponent<LocalPlayerPlayspace>()->cameraRigParent = anchor->transform();

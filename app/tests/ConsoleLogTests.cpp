@@ -55,9 +55,9 @@ TEST(ConsoleLog, TheFileIsNamedInTheDataFolderByTheStartTime) {
               std::filesystem::path("/data/logs/corvane-guest-20261230-090507.log"));
 }
 
-// Detail lines (the configuration reader's settings) reach the console only
-// when verbose; the file has every line, and detail warnings or errors are
-// never hidden.
+// Detail lines (the configuration reader's settings, the signalling traffic)
+// reach the console only when verbose, warnings that tell of normal events
+// included; the file has every line, and detail errors are never hidden.
 TEST(ConsoleLog, DetailLinesAreLeftOffTheConsoleUnlessVerboseAndAlwaysFiled) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("corvane-console-" + std::to_string(::getpid()));
@@ -75,6 +75,7 @@ TEST(ConsoleLog, DetailLinesAreLeftOffTheConsoleUnlessVerboseAndAlwaysFiled) {
             {
                 LogDetail::Scope detail;
                 log.Write({LogLevel::Info, "[config]serverPort = 4520"});
+                log.Write({LogLevel::Warning, "Listening on address room-1"});
                 log.Write({LogLevel::Error, "ERROR! a detail failure"});
             }
             log.Write({LogLevel::Info, "after"});
@@ -86,10 +87,12 @@ TEST(ConsoleLog, DetailLinesAreLeftOffTheConsoleUnlessVerboseAndAlwaysFiled) {
         EXPECT_TRUE(std::regex_search(shown, std::regex(R"(^   1\.5\d\d \[info\] SceneService loaded)")))
             << shown;
         EXPECT_EQ(shown.find("serverPort") != std::string::npos, verbose) << shown;
+        EXPECT_EQ(shown.find("Listening on address") != std::string::npos, verbose) << shown;
         EXPECT_NE(shown.find("[error] ERROR! a detail failure"), std::string::npos);
         EXPECT_NE(shown.find("[info] after"), std::string::npos);
         EXPECT_NE(filed.find("[info] [config]serverPort = 4520"), std::string::npos) << filed;
-        EXPECT_EQ(std::count(filed.begin(), filed.end(), '\n'), 4);
+        EXPECT_NE(filed.find("[warning] Listening on address room-1"), std::string::npos) << filed;
+        EXPECT_EQ(std::count(filed.begin(), filed.end(), '\n'), 5);
     }
     std::filesystem::remove_all(folder);
 }

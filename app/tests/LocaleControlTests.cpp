@@ -218,6 +218,17 @@ TEST_F(LocaleTest, WithoutItsDataFileThePackageStillRunsAndShowsKeys) {
     EXPECT_TRUE(logs.Has(LogLevel::Error, "Localization | The string table file \"" + tablePath.string() +
                                               "\" does not exist."));
 
+    // Searched in two places and found in neither: the error names both.
+    LocalizationSettingsProfile searching;
+    searching.searchPaths = {tablePath.parent_path() / "beside" / "strings.json",
+                             tablePath.parent_path() / "share" / "strings.json"};
+    LocalizationSettings searched(searching);
+    searched.Initialize();
+    EXPECT_TRUE(logs.Has(LogLevel::Error, "Localization | No string table file was found; searched \"" +
+                                              searching.searchPaths[0].string() + "\", \"" +
+                                              searching.searchPaths[1].string() + "\"."))
+        << logs.Joined();
+
     std::ofstream(tablePath) << "{ not json";
     auto broken = UsePackage();
     broken->Initialize();

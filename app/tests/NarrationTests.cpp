@@ -104,6 +104,18 @@ TEST_F(NarrationTest, AToastSaysEachMessageAndItsClose) {
     driver.StepSeconds(5);
     EXPECT_EQ(Said(), (std::vector<std::string>{"toast: \"Reconnecting...\"", "toast: \"Reconnected\"",
                                                 "toast closed"}));
+
+    // Kept up by a Show every frame, as the watchdog keeps its message: one
+    // line; the same text after the toast closed is said again.
+    logs.Clear();
+    for (int frame = 0; frame < 30; ++frame) {
+        toast->Show("Reconnecting...");
+        driver.Step();
+    }
+    driver.StepSeconds(5);
+    toast->Show("Reconnecting...");
+    EXPECT_EQ(Said(), (std::vector<std::string>{"toast: \"Reconnecting...\"", "toast closed",
+                                                "toast: \"Reconnecting...\""}));
 }
 
 TEST_F(NarrationTest, APanelSaysWhatItShowsOnceAFrameWhenItChangesAndWhenItCloses) {

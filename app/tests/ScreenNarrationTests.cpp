@@ -7,10 +7,19 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/localization/LanguageSelection.h"
+#include "app/localization/LocaleControl.h"
+#include "app/localization/LocalizationSettings.h"
+#include "app/screens/UIQuitAppConfirmation.h"
+#include "app/screens/mysessions/UIMySessions.h"
 #include "app/services/GuestApplication.h"
+#include "app/ui/Narration.h"
 #include "platform/device/DeviceId.h"
 #include "platform/engine/runtime/Application.h"
 #include "platform/engine/scene/SceneManager.h"
+#include "platform/engine/scene/World.h"
 #include "testing/FrameDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/TourDatabaseServer.h"
@@ -81,6 +90,103 @@ TEST(ScreenNarration, AFailedLoadOfTheSessionsNarratesItsDialogBeforeTheCodeEntr
     EXPECT_GT(panel, entry);
     EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Unable to find the IPresentingService service."))
         << "services not built yet stay reported as errors";
+    Device::DeviceId::ResetForTests();
+    std::filesystem::remove_all(data);
+    Engine::Application::ResetForTests();
+}
+
+// The whole application with one reserved session: after the user picks
+// Japanese, every control of My Sessions, of the code panel and of the quit
+// question whose text has a key in the string table reads in Japanese, and
+// none of them keeps its English text.
+TEST(ScreenNarration, AfterASwitchToJapaneseEveryKeyedTextOfTheScreensReadsInJapanese) {
+    auto data = std::filesystem::temp_directory_path() / ("corvane-language-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    Testing::TourDatabaseServer server;
+    server.Script("GET", "/join", 200, "<html>join</html>");
+    Device::DeviceId::SetOverride("dev-1");
+    server.Seed("object_7", {{"id", "v1"}, {"field_72", "dev-1"}});
+    server.Seed("object_2", {{"id", "t1"}, {"field_13", "Old Harbour"}});
+    server.Seed("object_3", {{"id", "s1"},
+                             {"field_27", nlohmann::json::array({{{"id", "t1"}}})},
+                             {"field_79", {{"iso_timestamp", "2030-05-01T14:05:00"}}},
+                             {"field_98", "48291"},
+                             {"field_90", "Harbour Lights"}});
+    server.Seed("object_8", {{"id", "a1"},
+                             {"field_72", "dev-1"},
+                             {"field_55", nlohmann::json::array({{{"id", "s1"}}})},
+                             {"field_56", nlohmann::json::array({{{"id", "v1"}}})},
+                             {"field_272", true}});
+    Testing::LogCapture logs;
+    std::size_t switched = 0;
+    {
+        Testing::FrameDriver driver(1.0 / 72.0);
+        std::ofstream(data / "settings.json")
+            << R"({"KnackSettings":{"restUrl":")" << server.BaseUrl()
+            << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
+            << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server.Origin() << R"(/join"}})";
+        GuestApplicationOptions options;
+        options.dataPath = data.string();
+        options.settingsFile = (data / "settings.json").string();
+        GuestApplication app(options);
+        app.Start();
+        ASSERT_TRUE(driver.StepUntil([] { return Engine::SceneManager::GetSceneByBuildIndex(2) != nullptr; },
+                                     72 * 10));
+        ASSERT_TRUE(driver.PumpUntil([&] { return logs.Contains("Screen | card 1:"); }, 30.0))
+            << logs.Joined();
+
+        switched = logs.Lines(Engine::LogLevel::Info).size();
+        auto selections = Engine::CurrentWorld().FindObjectsOfType<Localization::LanguageSelection>();
+        ASSERT_EQ(selections.size(), 1u);
+        selections.front()->setlocaleIndex(1);
+        ASSERT_TRUE(driver.StepUntil(
+            [] {
+                auto* locale = Localization::LocaleControl::Instance();
+                return locale && locale->currStringTable &&
+                       locale->currStringTable->LocaleIdentifier().Identifier == "ja";
+            },
+            72));
+        driver.Step(3);
+        // A fresh card after the switch, the code panel, then the quit question.
+        ASSERT_NE(Sessions::UI::UIMySessions::Instance(), nullptr);
+        Sessions::UI::UIMySessions::Instance()->ShowAddSessionMenu();
+        ASSERT_TRUE(driver.StepUntil([&] { return logs.Contains("Screen | session code panel:"); }, 72 * 3));
+        auto quits = Engine::CurrentWorld().FindObjectsOfType<UIQuitAppConfirmation>(true);
+        ASSERT_EQ(quits.size(), 1u);
+        quits.front()->Show();
+        ASSERT_TRUE(driver.StepUntil([&] { return logs.Contains("Screen | quit confirmation:"); }, 72 * 3));
+        app.Stop();
+    }
+    std::vector<std::string> screen;
+    const auto lines = logs.Lines(Engine::LogLevel::Info);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("Screen | ", 0) == 0 && i >= switched)
+            screen.push_back(lines[i]);
+    auto has = [&](const std::string& text) {
+        return std::any_of(screen.begin(), screen.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Screen | session code panel: \"Session code\" [Add] [Join] [キャンセル]"))
+        << logs.Joined();
+    EXPECT_TRUE(has("Screen | quit confirmation: \"Quit the application?\" [終了] [キャンセル]"))
+        << logs.Joined();
+    // The header's controls are narrated too (their texts have no key, so they stay as built).
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Info,
+                         "Screen | my sessions header: \"My Sessions\" [+] [English] [日本語]"))
+        << logs.Joined();
+    // No text that the table can say in Japanese is left in English.
+    std::ifstream file(Localization::LocalizationSettings::DefaultTablePaths().front());
+    ASSERT_TRUE(file) << "the string table beside the tests";
+    const auto table = nlohmann::json::parse(file)["UIText_ja"];
+    for (const auto& [key, texts] : table.items()) {
+        const std::string english = texts.value("en", "");
+        if (english.empty() || english == texts.value("ja", ""))
+            continue;
+        EXPECT_FALSE(has(UI::Narration::Quote(english))) << key << ": \"" << english << "\"\n"
+                                                         << logs.Joined();
+        EXPECT_FALSE(has("[" + english + "]")) << key << ": [" << english << "]\n" << logs.Joined();
+    }
     Device::DeviceId::ResetForTests();
     std::filesystem::remove_all(data);
     Engine::Application::ResetForTests();

@@ -14,7 +14,12 @@ void UIToast::Show(const std::string& message) {
         label->SetText(message);
     if (auto* image = icon.Get())
         image->gameObject()->SetActive(false);
-    Narration::Say("toast: " + Narration::Quote(message));
+    // A toast kept up by a Show every frame (the reconnecting message) is
+    // one line, not one a frame: only a new text, or a toast that was
+    // closed, is said.
+    if (!IsOpen() || message != narratedMessage)
+        Narration::Say("toast: " + Narration::Quote(message));
+    narratedMessage = message;
     if (!IsOpen()) {
         SetEnabled(true);
         if (auto* canvas = toastCanvas.Get())

@@ -57,6 +57,9 @@ public:
 private:
     void SetBackground(Engine::Color color);
     void FadeToastIn();
+
+    // The text the console was last told while the toast is up.
+    std::string narratedMessage;
 };
 
 } // namespace Corvane::UI

@@ -15,7 +15,7 @@ public:
     virtual ~ISessionUI() = default;
 
     // The session's toast; null when the scene has none.
-    virtual UI::UIToast* Toast() const = 0;
+    virtual ::Corvane::UI::UIToast* Toast() const = 0;
     // Closes the seat map and its header.
     virtual void CloseSeatMap() {}
 };

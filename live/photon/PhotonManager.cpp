@@ -19,6 +19,7 @@
 #include "platform/device/Services.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/tasks/Cancellation.h"
 #include "platform/engine/tasks/FrameWaits.h"
 #include "platform/framework/ServiceRegistry.h"
 
@@ -115,8 +116,13 @@ void PhotonManager::OnDestroy() {
     ++connectEpoch;
     subscriptions.clear();
     join.reset();
-    if (client)
+    if (client) {
         client->Disconnect();
+        // The session scene goes (post-session, quit): the room hears the
+        // leave before the client is dropped, so the others see it at once.
+        // Bounded, so an unanswering server cannot hold the exit up.
+        client->FinishDisconnect(std::chrono::milliseconds(1000));
+    }
     client.reset();
     SingletonComponent::OnDestroy();
 }
@@ -201,12 +207,16 @@ Engine::Task<bool> PhotonManager::ConnectAsync() {
             result = IsConnected();
         else
             nested = true;
-    } catch (const std::exception& e) {
+    } catch (...) {
         // A wait cancelled because the scene went: nothing left to report to.
         if (!self)
             co_return false;
-        Engine::Debug::LogError("PhotonManager | Unknown exception while connecting.");
-        Engine::Debug::LogException(e);
+        if (epoch == connectEpoch)
+            isConnecting = false;
+        // The frame loop's end cancels the wait while the scene still stands:
+        // that unwinds quietly, only a failure is reported.
+        Engine::RethrowCancelOrLog(std::current_exception(),
+                                   "PhotonManager | Unknown exception while connecting.");
         result = false;
     }
     if (nested) {
@@ -275,14 +285,20 @@ bool PhotonManager::ConfigurePhotonNetwork(Room::ConnectionProtocol protocol,
     return true;
 }
 
-Engine::Task<void> PhotonManager::AwaitConnectionTimeout() {
+Engine::Task<void> PhotonManager::AwaitConnectionTimeout(bool endWhenConnectionFails) {
     Engine::Ref<PhotonManager> self = this;
     const std::uint64_t epoch = connectEpoch;
     const double timeout = configuredProtocol == Room::ConnectionProtocol::Udp ? udpConnectTimeoutDuration
                                                                                : wssConnectTimeoutDuration;
     while (self && isConnecting && epoch == connectEpoch) {
         co_await Engine::NextFrame();
-        if (!self || IsConnected() || Engine::Time::time() - connectingStartTime > timeout)
+        if (!self || IsConnected())
+            break;
+        const double waited = Engine::Time::time() - connectingStartTime;
+        if (waited > timeout)
+            break;
+        if (endWhenConnectionFails && waited >= reconnectRetryInterval &&
+            client->State() == Room::ClientState::Disconnected)
             break;
     }
 }
@@ -310,18 +326,24 @@ Engine::Task<bool> PhotonManager::ReconnectAsync() {
             try {
                 isConnecting = true;
                 connectingStartTime = Engine::Time::time();
-                co_await AwaitConnectionTimeout();
+                // A reconnect that found no server (it is down, or restarting)
+                // has nothing left to wait for: the next try follows within
+                // the retry interval, not the whole time-out, so a server that
+                // comes back is met at once.
+                co_await AwaitConnectionTimeout(true);
                 if (!self)
                     co_return false;
                 if (IsConnected() || currentTryConnectCount > 1)
                     result = IsConnected();
                 else
                     nested = true;
-            } catch (const std::exception& e) {
+            } catch (...) {
                 if (!self)
                     co_return false;
-                Engine::Debug::LogError("PhotonManager | Unknown exception while reconnecting.");
-                Engine::Debug::LogException(e);
+                if (epoch == connectEpoch)
+                    isConnecting = false;
+                Engine::RethrowCancelOrLog(std::current_exception(),
+                                           "PhotonManager | Unknown exception while reconnecting.");
                 fallBack = true;
             }
             if (epoch == connectEpoch)

@@ -60,6 +60,9 @@ public:
     static constexpr int maxConnectAttempts = 2;
     static constexpr float udpConnectTimeoutDuration = 5.0f;
     static constexpr float wssConnectTimeoutDuration = 30.0f;
+    // A reconnect whose connection failed tries again after this long at the
+    // soonest (seconds from the try's start), rather than after the time-out.
+    static constexpr float reconnectRetryInterval = 1.0f;
     static constexpr std::int32_t roomAndPlayerTimeToLive = 5000;
     static constexpr std::string_view roomDoesNotExistMessage = "Game does not exist";
     static constexpr std::string_view rejoinPlayerTtlExpiredMessage =
@@ -126,7 +129,10 @@ private:
     Engine::Task<void> ConnectToServerAsync();
     // False when the configuration cannot be connected to (logged).
     bool ConfigurePhotonNetwork(Room::ConnectionProtocol protocol, const Core::Models::TourConfig& config);
-    Engine::Task<void> AwaitConnectionTimeout();
+    // Until in the session's room or the protocol's time-out; with
+    // endWhenConnectionFails also once the client is disconnected again and
+    // the retry interval has passed.
+    Engine::Task<void> AwaitConnectionTimeout(bool endWhenConnectionFails = false);
     void OnJoinedRoom();
     void OnRpc(const Room::RpcCall& call);
     const std::string* CurrentSessionId() const;

@@ -13,10 +13,11 @@ constexpr int MaxExistingRoomJoins = 3;
 
 SessionRoomJoin::SessionRoomJoin(Room::RoomClient& client, RoomName roomName, CreateOptions createOptions)
     : client(client), roomName(std::move(roomName)), createOptions(std::move(createOptions)) {
-    subscriptions.push_back(client.ConnectedToMaster.Subscribe([this] {
-        existingRoomJoinsLeft = MaxExistingRoomJoins;
-        JoinRoomForSession();
-    }));
+    // Every connection, a reconnect's too (which rejoins without reaching
+    // the master server's callback), starts with its own allowance.
+    subscriptions.push_back(
+        client.Connected.Subscribe([this] { existingRoomJoinsLeft = MaxExistingRoomJoins; }));
+    subscriptions.push_back(client.ConnectedToMaster.Subscribe([this] { JoinRoomForSession(); }));
     subscriptions.push_back(client.JoinRoomFailed.Subscribe(
         [this](int, const std::string& message) { OnJoinRoomFailed(message); }));
     subscriptions.push_back(client.CreateRoomFailed.Subscribe(
@@ -35,6 +36,10 @@ void SessionRoomJoin::OnJoinRoomFailed(const std::string& message) {
     } else if (message == PhotonManager::rejoinPlayerTtlExpiredMessage ||
                message == PhotonManager::playerDoesNotExistMessage) {
         rejoinIsBlocked = true;
+        // The room is there, only this member is not (a restarted server, a
+        // time-to-live that ran out): a plain join gets in now, instead of
+        // after the reconnect's time-out and a fresh connect.
+        JoinExistingRoom();
     } else {
         Engine::Debug::LogError("Join room failed due to unknown reason. Please handle reason: " + message);
     }
@@ -44,6 +49,10 @@ void SessionRoomJoin::OnCreateRoomFailed(const std::string& message) {
     if (message != PhotonManager::roomAlreadyExistsMessage)
         return;
     // Whoever created it first is in it now: the room is there to join.
+    JoinExistingRoom();
+}
+
+void SessionRoomJoin::JoinExistingRoom() {
     if (existingRoomJoinsLeft <= 0) {
         Engine::Debug::LogError("PhotonManager | The session's room is said to exist but cannot be joined.");
         return;

@@ -5,9 +5,12 @@
 // because the room exists by now (another guest created it in between, as
 // when guests press Join together). Every other failed creation is left to
 // the connect's time-out. A server that refuses a rejoin blocks rejoining
-// until the next join succeeds.
+// until the next join succeeds, and is asked for a plain join at once: the
+// room is there, without this member (after a server restart another guest
+// made it again).
 //
-// The creation's refusal is trusted a few times per server connection only.
+// Refusals that say the room exists are trusted a few times per server
+// connection only.
 //
 // Main thread, like the client it serves, which must outlive it. PhotonManager
 // owns one for its client; several of them over several clients are what the
@@ -38,6 +41,8 @@ private:
     void OnJoinRoomFailed(const std::string& message);
     void OnCreateRoomFailed(const std::string& message);
     void JoinRoomForSession();
+    // A join of a room the server says exists, a few times per connection.
+    void JoinExistingRoom();
     void CreateRoomForSession();
 
     Room::RoomClient& client;

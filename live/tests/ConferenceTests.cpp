@@ -267,6 +267,58 @@ TEST_F(ConferenceTest, EarlyMessagesAreBufferedTheNewestKeptAndAppliedWhenThePee
     EXPECT_EQ(engine->Volumes(), (std::vector<double>{0.5}));
 }
 
+// The room joined anew gave this device another actor number (as after the
+// room server restarted): every peer hears the new number, once; a room
+// joined again with the same number tells nobody anything.
+TEST_F(ConferenceTest, ANewActorNumberIsAnnouncedToEveryPeerAgain) {
+    ASSERT_TRUE(ConnectBoth());
+    auto& first = AddPeer();
+    auto& second = AddPeer();
+    ASSERT_TRUE(Pump([&] {
+        return list->Clients().size() == 2 && first.received.size() >= 2 && second.received.size() >= 2;
+    })) << logs.Joined();
+    const auto before = manager->LocalActorNumber();
+    const auto getPhotonId = [](std::int32_t actor) {
+        return fmt::format(R"({{"type":"GET_PHOTON_ID","photonId":"{0}","KEY_QUILL_CLIENT":"true"}})", actor);
+    };
+    ASSERT_EQ(first.received[0], getPhotonId(before));
+
+    // Out of the room and in again: the server gives the next actor number.
+    ASSERT_TRUE(manager->Client().LeaveRoom());
+    ASSERT_TRUE(Pump([&] { return manager->Client().State() == Room::ClientState::ConnectedToMaster; }));
+    ASSERT_TRUE(manager->Client().JoinRoom("session-42"));
+    ASSERT_TRUE(Pump([&] { return manager->InRoom(); }));
+    const auto after = manager->LocalActorNumber();
+    ASSERT_NE(after, before);
+    for (auto* peer : {&first, &second}) {
+        ASSERT_TRUE(Pump([&] { return peer->received.size() >= 4; })) << logs.Joined();
+        EXPECT_EQ(peer->received[2], getPhotonId(after));
+        EXPECT_EQ(nlohmann::json::parse(peer->received[3]).value("photonId", ""), std::to_string(after));
+    }
+    // Whatever else would come has arrived after some frames of traffic.
+    const auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            manager->Client().WaitForIncoming(std::chrono::milliseconds(3));
+            for (auto& peer : scripted)
+                peer->Update();
+            driver.Step();
+        }
+    };
+    settle();
+    EXPECT_EQ(first.received.size(), 4u) << "once";
+
+    // A rejoin keeps the number: nothing to tell.
+    ASSERT_TRUE(server->DropClient("device-guest"));
+    ASSERT_TRUE(Pump([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+    auto rejoin = manager->ReconnectAsync();
+    ASSERT_TRUE(Pump([&] { return rejoin.IsCompleted(); }));
+    ASSERT_TRUE(rejoin.Result());
+    EXPECT_EQ(manager->LocalActorNumber(), after);
+    settle();
+    EXPECT_EQ(first.received.size(), 4u);
+    EXPECT_EQ(second.received.size(), 4u);
+}
+
 TEST_F(ConferenceTest, FramesSetThePeersOrientationAndTheHostsRaise360First) {
     ASSERT_TRUE(ConnectBoth());
     Journal frames;

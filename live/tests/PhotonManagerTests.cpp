@@ -53,20 +53,25 @@ TEST(PhotonManagerText, RemoveProtocolPrefixDropsUpToTheFirstSchemeSeparator) {
         EXPECT_EQ(PhotonManager::RemoveProtocolPrefix(c.in), c.out) << c.in;
 }
 
-TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
+TEST(LiveSettings, TheSettingsFileGivesTheCaFilesTheIceAddressesAndAKnownPlatformOnly) {
     struct Case {
         const char* text;
         const char* roomCa;
         std::optional<Corvane::AppPlatform> platform;
         const char* conferenceCa;
+        std::vector<std::string> iceAddresses = {};
     } cases[] = {
         {R"({"PhotonClientSettings":{"caFile":"room.pem","clientPlatform":2},
-             "WebRTCConferenceSettings":{"caFile":"call.pem"}})",
-         "room.pem", Corvane::AppPlatform::Pico, "call.pem"},
+             "WebRTCConferenceSettings":{"caFile":"call.pem","iceAddresses":["127.0.0.1"]}})",
+         "room.pem",
+         Corvane::AppPlatform::Pico,
+         "call.pem",
+         {"127.0.0.1"}},
         {R"({"PhotonClientSettings":{"clientPlatform":0}})", "", Corvane::AppPlatform::Unknown, ""},
         {R"({"PhotonClientSettings":{"clientPlatform":3}})", "", std::nullopt, ""},
         {R"({"PhotonClientSettings":{"caFile":7,"clientPlatform":"1"},"WebRTCConferenceSettings":[]})", "",
          std::nullopt, ""},
+        {R"({"WebRTCConferenceSettings":{"iceAddresses":"127.0.0.1"}})", "", std::nullopt, ""},
         {"{}", "", std::nullopt, ""},
     };
     Engine::Debug::SetDefaultSinkEnabled(false);
@@ -76,6 +81,8 @@ TEST(LiveSettings, TheSettingsFileGivesTheCaFilesAndAKnownPlatformOnly) {
         EXPECT_EQ(PhotonManager::ClientSettings().caFile, c.roomCa) << c.text;
         EXPECT_EQ(PhotonManager::ClientSettings().clientPlatform, c.platform) << c.text;
         EXPECT_EQ(Corvane::WebRTC::CorvaneWebRTCConference::Settings().caFile, c.conferenceCa) << c.text;
+        EXPECT_EQ(Corvane::WebRTC::CorvaneWebRTCConference::Settings().iceAddresses, c.iceAddresses)
+            << c.text;
     }
     PhotonManager::SetClientSettings({});
     Corvane::WebRTC::CorvaneWebRTCConference::SetSettings({});
@@ -193,24 +200,31 @@ TEST_F(PhotonManagerTest, AMissingConfigurationIsLoggedAndWaitsTheShortTimeOut) 
     EXPECT_FALSE(*outcome.value);
 }
 
-TEST_F(PhotonManagerTest, RejoinRefusalsBlockRejoinUntilTheNextJoin) {
+// A refused rejoin says the room is there without this member: rejoining is
+// blocked, and a plain join follows at once, which gets in and lifts the block.
+TEST_F(PhotonManagerTest, RejoinRefusalsBlockRejoinAndJoinAtOnce) {
     for (const char* text :
          {"Room does not support rejoing. PlayerTTL is 0", "User does not exist in this game"}) {
         SCOPED_TRACE(text);
-        // The counter belongs to the instance: each case starts with a fresh scene.
         DestroyScene();
         BuildScene();
         sessions->session = MakeSession(std::string("session-") + text[0], -1);
+        ASSERT_TRUE(Guide().Join(*sessions->session->Id, Room::RoomOptions{30, true, 5000, 5000, {}}));
         server->FailNextJoins(text);
+        std::vector<bool> blockedAtRefusal;
+        // After the manager's own handler, which it subscribed when it woke.
+        auto refused = manager->Client().JoinRoomFailed.Subscribe(
+            [&](int, const std::string&) { blockedAtRefusal.push_back(manager->RejoinIsBlocked()); });
+        const double start = driver.runtime().Time();
         outcome = {};
         StartConnect();
-        ASSERT_TRUE(PumpUntil([&] { return manager->RejoinIsBlocked(); }));
-        EXPECT_FALSE(manager->IsConnected());
-        // The nested try connects the server again; its join succeeds and clears the block.
-        StepSeconds(30.1);
         ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
         EXPECT_TRUE(*outcome.value);
+        EXPECT_EQ(blockedAtRefusal, std::vector<bool>{true});
         EXPECT_FALSE(manager->RejoinIsBlocked());
+        EXPECT_LT(driver.runtime().Time() - start, 2.0) << "not after the time-out";
+        EXPECT_EQ(manager->CurrentTryConnectCount(), 1);
+        peers.clear();
     }
 }
 
@@ -377,6 +391,106 @@ TEST_F(PhotonManagerTest, ReconnectStopsWhenTheSessionIsLeft) {
     ASSERT_TRUE(outcome.value.has_value());
     EXPECT_FALSE(*outcome.value);
     EXPECT_FALSE(manager->IsConnecting());
+}
+
+// The room server restarts and its rooms are gone. The other guest is back
+// first and makes the session's room again; this guest, who had made it
+// before, follows within a moment as the actor the new room gives it, whether
+// the server was back before its first try or only after tries had failed,
+// and the failed tries come about once a second, not on every frame.
+TEST_F(PhotonManagerTest, AfterTheRoomServerRestartsTheGuestIsBackPromptlyAsTheNewRoomsActor) {
+    const Room::RoomOptions options{30, true, 5000, 5000, {}};
+    for (bool downAWhile : {false, true}) {
+        SCOPED_TRACE(downAWhile ? "down for a few seconds" : "back at once");
+        DestroyScene();
+        BuildScene();
+        peers.clear();
+        // Secure WebSocket only, as the local services run.
+        const std::string room = downAWhile ? "session-down" : "session-back";
+        sessions->session = MakeSession(room, -1);
+        outcome = {};
+        StartConnect();
+        ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+        ASSERT_TRUE(*outcome.value);
+        ASSERT_EQ(manager->LocalActorNumber(), 1);
+        auto& other = Guide("other-guest");
+        ASSERT_TRUE(other.Join(room, options));
+        ASSERT_EQ(other.ActorNumber(), 2);
+
+        std::vector<Room::DisconnectCause> failedTries;
+        auto disconnected = manager->Client().Disconnected.Subscribe(
+            [&](Room::DisconnectCause cause, const std::string&) { failedTries.push_back(cause); });
+        // The session's watchdog: a reconnect on every frame none runs.
+        std::vector<Engine::Task<void>> tries;
+        const auto watchdog = [&] {
+            if (!manager->IsConnected() && !manager->IsConnecting())
+                tries.push_back(Ignore(manager->ReconnectAsync()));
+            return manager->IsConnected();
+        };
+
+        const int wss = server->WssPort();
+        const int udp = server->UdpPort();
+        server->Stop();
+        ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+        ASSERT_TRUE(
+            other.PumpUntil([&] { return other.Client().State() == Room::ClientState::Disconnected; }));
+        failedTries.clear();
+        if (downAWhile) {
+            const double end = driver.runtime().Time() + 3.0;
+            PumpUntil([&] {
+                watchdog();
+                return driver.runtime().Time() >= end;
+            });
+            EXPECT_GE(failedTries.size(), 2u);
+            EXPECT_LE(failedTries.size(), 4u) << "one try a second";
+            for (auto cause : failedTries)
+                EXPECT_EQ(cause, Room::DisconnectCause::ConnectFailed);
+        }
+
+        RoomServer::ServerOptions again;
+        again.certificatePem = LiveTesting::Certificate().certificatePem;
+        again.privateKeyPem = LiveTesting::Certificate().privateKeyPem;
+        again.appId = "local-room-app";
+        again.wssPort = wss;
+        again.udpPort = udp;
+        server = std::make_unique<RoomServer::Server>(again);
+        server->Start();
+        ASSERT_TRUE(other.Join(room, options));
+        ASSERT_EQ(other.ActorNumber(), 1) << "the other guest made the room again";
+
+        const double back = driver.runtime().Time();
+        ASSERT_TRUE(PumpUntil(watchdog)) << logs.Joined();
+        EXPECT_LT(driver.runtime().Time() - back, 1.5);
+        EXPECT_EQ(manager->LocalActorNumber(), 2);
+        EXPECT_TRUE(logs.Has(Engine::LogLevel::Info, "[photon] Joined room " + room + " as actor 2."))
+            << logs.Joined();
+        ASSERT_TRUE(other.PumpUntil([&] { return other.entered == std::vector<std::int32_t>{2}; }));
+        PumpUntil([&] { return !manager->IsConnecting(); });
+    }
+}
+
+// The frame loop's end (the application quits) cancels a reconnect that still
+// waits, while the session scene stands: it ends quietly, no error and no
+// further connect.
+TEST_F(PhotonManagerTest, AReconnectCancelledByTheFrameLoopsEndEndsQuietly) {
+    StartConnect();
+    ASSERT_TRUE(PumpUntil([&] { return outcome.value.has_value(); }));
+    server->SetConnectPolicy(RoomServer::Protocol::WebSocketSecure, {false, {}, true});
+    server->SetConnectPolicy(RoomServer::Protocol::Udp, {false, {}, true});
+    ASSERT_TRUE(server->DropClient("device-guest"));
+    ASSERT_TRUE(PumpUntil([&] { return manager->Client().State() == Room::ClientState::Disconnected; }));
+    outcome = {};
+    StartReconnect();
+    StepSeconds(1);
+    ASSERT_TRUE(manager->IsConnecting());
+    logs.Clear();
+    // The world and the manager go with the runtime.
+    managerObject = nullptr;
+    manager = nullptr;
+    driver.Shutdown();
+    EXPECT_FALSE(outcome.value.has_value()) << "cancelled, not answered";
+    EXPECT_FALSE(logs.Contains("exception")) << logs.Joined();
+    EXPECT_FALSE(logs.Contains("canceled")) << logs.Joined();
 }
 
 // Leaving the session disconnects the room: a first connect still waiting ends
@@ -576,3 +690,31 @@ TEST_F(PhotonManagerTest, ConnectedSetActiveFollowsThePlainServerConnection) {
 }
 
 } // namespace
+
+// The session scene goes (the post-session screen, a quit): the guest leaves
+// the room before its connection closes, over either transport, so the guide
+// sees it gone at once rather than kept as inactive for the player
+// time-to-live.
+TEST_F(PhotonManagerTest, ASessionSceneThatGoesLeavesTheRoomSoTheOthersSeeItGoneAtOnce) {
+    for (bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "secure WebSocket");
+        if (!manager)
+            BuildScene();
+        sessions->session = MakeSession("session-42", udp ? server->UdpPort() : 0);
+        auto& guide = JoinWithGuide();
+        ASSERT_EQ(manager->Client().Settings().protocol,
+                  udp ? Room::ConnectionProtocol::Udp : Room::ConnectionProtocol::WebSocketSecure);
+        const auto actor = manager->LocalActorNumber();
+        ASSERT_NE(actor, 0);
+        ASSERT_TRUE(
+            guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) != nullptr; }));
+
+        Engine::GameObject::DestroyImmediate(managerObject);
+        managerObject = nullptr;
+        manager = nullptr;
+        // Well under the room's 5 s time-to-live, after which a lost member goes too.
+        EXPECT_TRUE(guide.PumpUntil([&] { return guide.Client().CurrentRoom()->GetPlayer(actor) == nullptr; },
+                                    std::chrono::milliseconds(2000)))
+            << "still in the room, inactive: the guest's connection was lost, not left";
+    }
+}

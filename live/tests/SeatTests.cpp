@@ -333,8 +333,9 @@ TEST_F(SeatTest, ASpectatorStandsAtTheSpectatorPoseAndItsOwnEntryIsARemoteChange
 TEST_F(SeatTest, AnInactiveSitterIsDroppedWhenItsSeatIsRead) {
     controller->HandlePositionMapUpdate(Broadcast({"A", "B"}));
     ASSERT_EQ(Seats(), "A B - - - -");
-    // A drops out but may still rejoin: the room keeps it, inactive.
-    others[0]->Client().Disconnect();
+    // A's connection drops (a client that disconnects leaves): it may still
+    // rejoin, so the room keeps it, inactive.
+    ASSERT_TRUE(server->DropClient(others[0]->UserId()));
     ASSERT_TRUE(PumpUntil([&] {
         auto member = manager->Client().CurrentRoom()->GetPlayer(actors["A"]);
         return !member || member->IsInactive();

@@ -20,6 +20,7 @@
 #include "live/webrtc/WebRTCGuestVisitorList.h"
 #include "live/webrtc/WebRTCJson.h"
 #include "platform/call/CallFactory.h"
+#include "platform/call/GstMediaEngine.h"
 #include "platform/engine/base/Debug.h"
 #include "platform/engine/base/Utf8.h"
 #include "platform/engine/runtime/Runtime.h"
@@ -81,6 +82,7 @@ Engine::Task<bool> NextFrameUnlessShuttingDown() {
 
 void WebRTCConferenceSettings::FromJson(const Framework::ProfileReader& reader) {
     reader.Read("caFile", caFile);
+    reader.Read("iceAddresses", iceAddresses);
 }
 
 CorvaneWebRTCConference::CorvaneWebRTCConference() = default;
@@ -95,8 +97,12 @@ void CorvaneWebRTCConference::SetCallFactory(std::shared_ptr<Call::ICallFactory>
 }
 
 std::shared_ptr<Call::ICallFactory> CorvaneWebRTCConference::CallFactory() {
-    if (!Factory())
-        Factory() = Call::CallFactory::Default();
+    if (!Factory()) {
+        Call::GstMediaSettings media;
+        media.IceAddresses = Settings().iceAddresses;
+        Factory() =
+            std::make_shared<Call::CallFactory>([media] { return Call::GstMediaEngine::Create(media); });
+    }
     return Factory();
 }
 

@@ -55,6 +55,9 @@ struct WebRTCConferenceSettings {
     static constexpr std::string_view ProfileName = "WebRTCConferenceSettings";
     // PEM file of a CA to trust besides the system's (a local signalling server).
     std::string caFile;
+    // The local addresses ICE gathers on (a machine with loopback only:
+    // "127.0.0.1"); empty: every address of the machine.
+    std::vector<std::string> iceAddresses;
     void FromJson(const Framework::ProfileReader& reader);
 };
 

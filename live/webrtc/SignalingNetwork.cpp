@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/LogDetail.h"
 #include "app/interfaces/IAuthenticationService.h"
 #include "app/interfaces/ISessionService.h"
 #include "data/webrtc/ClientJoinSignalMessage.h"
@@ -22,6 +23,19 @@ template <typename I> I* Lookup() {
 }
 
 constexpr std::string_view kInfoPrefix = "{\"info";
+
+// The signalling traffic is the log file's matter: the console shows it only
+// when asked for detail, so a session's console is not buried under SDP
+// bodies and candidates. Only the line is marked, not what the message
+// triggers.
+void LogSignal(const std::string& text) {
+    Nuvok::VirtualTour::LogDetail::Scope detail;
+    Engine::Debug::Log(text);
+}
+void LogSignalWarning(const std::string& text) {
+    Nuvok::VirtualTour::LogDetail::Scope detail;
+    Engine::Debug::LogWarning(text);
+}
 
 } // namespace
 
@@ -54,22 +68,21 @@ bool SignalingNetwork::SendCustomMessage(Call::ConnectionId id, std::string_view
 bool SignalingNetwork::SendData(Call::ConnectionId id, const std::uint8_t* data, std::size_t offset,
                                 std::size_t length, bool reliable) {
     if (data)
-        Engine::Debug::Log("Sending via signaling: " +
-                           MaskSignalText(Call::Utf16LE::DecodeLenient({data + offset, length})));
+        LogSignal("Sending via signaling: " +
+                  MaskSignalText(Call::Utf16LE::DecodeLenient({data + offset, length})));
     return WebsocketNetwork::SendData(id, data, offset, length, reliable);
 }
 
 void SignalingNetwork::RaiseCustomMessage(Call::ConnectionId id, const std::string& text) {
-    Engine::Debug::Log("Custom message received: " + MaskSignalText(text));
+    LogSignal("Custom message received: " + MaskSignalText(text));
     CustomMessage(id, text);
 }
 
 bool SignalingNetwork::Dequeue(Call::NetworkEvent& evt) {
     while (WebsocketNetwork::Dequeue(evt)) {
-        Engine::Debug::Log("Signaling Event received: " + evt.ToString());
+        LogSignal("Signaling Event received: " + evt.ToString());
         if (evt.type == Call::NetEventType::NewConnection)
-            Engine::Debug::LogWarning("New signaling connection established with id" +
-                                      evt.connectionId.ToString());
+            LogSignalWarning("New signaling connection established with id" + evt.connectionId.ToString());
 
         std::optional<std::string> text;
         bool forCall = true;
@@ -85,33 +98,31 @@ bool SignalingNetwork::Dequeue(Call::NetworkEvent& evt) {
             return true;
         }
         RaiseCustomMessage(evt.connectionId, text->starts_with(' ') ? text->substr(1) : *text);
-        Engine::Debug::Log(" evt.ConnectionId " + evt.connectionId.ToString());
-        Engine::Debug::Log("Received network event from Websockets: " + evt.ToString());
+        LogSignal(" evt.ConnectionId " + evt.connectionId.ToString());
+        LogSignal("Received network event from Websockets: " + evt.ToString());
     }
     return false;
 }
 
 Call::ConnectionId SignalingNetwork::Connect(const std::string& address) {
     const auto id = WebsocketNetwork::Connect(address);
-    Engine::Debug::LogWarning("Trying new outgoing signaling connection to " + address + " with id " +
-                              id.ToString());
+    LogSignalWarning("Trying new outgoing signaling connection to " + address + " with id " + id.ToString());
     return id;
 }
 
 void SignalingNetwork::Disconnect(Call::ConnectionId id) {
-    Engine::Debug::LogWarning("ICall tried to disconnect signaling from " + id.ToString() +
-                              " but we keep it around.");
+    LogSignalWarning("ICall tried to disconnect signaling from " + id.ToString() + " but we keep it around.");
 }
 
 void SignalingNetwork::StartServer(const std::string& address) {
-    Engine::Debug::LogWarning("Listening on address " + address);
+    LogSignalWarning("Listening on address " + address);
     WebsocketNetwork::StartServer(address);
 }
 
 void SignalingNetwork::Dispose() {
     if (IsDisposed())
         return;
-    Engine::Debug::LogWarning("Call is shutting down the signaling network");
+    LogSignalWarning("Call is shutting down the signaling network");
     WebsocketNetwork::Dispose();
 }
 

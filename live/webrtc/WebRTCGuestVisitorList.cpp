@@ -104,6 +104,7 @@ void WebRTCGuestVisitorList::OnEnable() {
     if (auto* photon = Photon::PhotonManager::Instance()) {
         subscriptions.push_back(
             photon->EventReceived.Subscribe([this](const Room::EventData& e) { OnEvent(e); }));
+        subscriptions.push_back(photon->Client().JoinedRoom.Subscribe([this] { OnLocalActorJoined(); }));
         subscriptions.push_back(photon->Client().RpcReceived.Subscribe([this](const Room::RpcCall& call) {
             if (call.method != "getSyncMessageRPC")
                 return;
@@ -176,16 +177,7 @@ void WebRTCGuestVisitorList::CreateClient(Call::ConnectionId id) {
     auto client = std::make_shared<WebRTCClient>(id);
     webRTCClients.push_back(client);
 
-    if (auto* c = conference.Get()) {
-        Core::WebRTC::Guest::GuestBroadcastSignalMessageData data;
-        auto* photon = Photon::PhotonManager::Instance();
-        data.UserId = std::to_string(photon ? photon->LocalActorNumber() : 0);
-        if (auto* authentication = Lookup<IAuthenticationService>())
-            data.Username = authentication->Username();
-        data.IsSpectator = LocalIsSpectator();
-        c->SendGetPhotonMessage(id);
-        c->SendGuestBroadcast(id, data);
-    }
+    AnnounceLocalUser(id);
 
     if (auto it = userIdUpdateMessageBuffer.find(id); it != userIdUpdateMessageBuffer.end()) {
         auto update = std::move(it->second);
@@ -202,6 +194,31 @@ void WebRTCGuestVisitorList::CreateClient(Call::ConnectionId id) {
         synchronizationSignalMessageBuffer.erase(it);
         SynchronizeClient(id, message);
     }
+}
+
+void WebRTCGuestVisitorList::AnnounceLocalUser(Call::ConnectionId id) {
+    auto* c = conference.Get();
+    if (!c)
+        return;
+    Core::WebRTC::Guest::GuestBroadcastSignalMessageData data;
+    auto* photon = Photon::PhotonManager::Instance();
+    announcedActorNumber = photon ? photon->LocalActorNumber() : 0;
+    data.UserId = std::to_string(announcedActorNumber);
+    if (auto* authentication = Lookup<IAuthenticationService>())
+        data.Username = authentication->Username();
+    data.IsSpectator = LocalIsSpectator();
+    c->SendGetPhotonMessage(id);
+    c->SendGuestBroadcast(id, data);
+}
+
+void WebRTCGuestVisitorList::OnLocalActorJoined() {
+    auto* photon = Photon::PhotonManager::Instance();
+    if (!photon || webRTCClients.empty() || photon->LocalActorNumber() == announcedActorNumber)
+        return;
+    // A snapshot: sending touches no list, but the peers must not change under the loop.
+    const auto clients = webRTCClients;
+    for (const auto& client : clients)
+        AnnounceLocalUser(client->id);
 }
 
 void WebRTCGuestVisitorList::RemoveClient(Call::ConnectionId id) {

@@ -99,6 +99,11 @@ protected:
 private:
     void Subscribe();
     void CreatePhotonUserIdRelation(WebRTCClient& client, const std::string& userId, bool isQuillClient);
+    // This device's actor number and user name, as the peers hear them.
+    void AnnounceLocalUser(Call::ConnectionId id);
+    // A room joined anew (after the room server restarted) may give another
+    // actor number: every peer hears the new one.
+    void OnLocalActorJoined();
     std::shared_ptr<WebRTCClient> Find(Call::ConnectionId id) const;
 
     std::vector<std::shared_ptr<WebRTCClient>> webRTCClients;
@@ -106,6 +111,8 @@ private:
     std::map<Call::ConnectionId, std::string> hostMessageBuffer;
     std::map<Call::ConnectionId, Core::WebRTC::UserSynchronizationSignalMessage>
         synchronizationSignalMessageBuffer;
+    // The actor number the peers were last told; 0 before any.
+    std::int32_t announcedActorNumber = 0;
     std::vector<Engine::Connection> subscriptions;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/room/RoomClient.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/engine/base/Debug.h"
@@ -183,6 +185,14 @@ void RoomClient::Disconnect() {
     CheckThread();
     if (state == ClientState::Disconnected || state == ClientState::Disconnecting)
         return;
+    // A member that goes leaves first: the others see it leave at once,
+    // instead of losing it when the connection drops (and keeping its seat
+    // for the player time-to-live). The transport sends it before it closes.
+    if (InRoom()) {
+        Wire::Message leave;
+        leave.op = Wire::Op::LeaveRoom;
+        Send(leave, true);
+    }
     state = ClientState::Disconnecting;
     if (transport)
         transport->Disconnect();
@@ -302,6 +312,20 @@ void RoomClient::Service() {
         if (item.generation == generation)
             Apply(item);
     });
+}
+
+bool RoomClient::FinishDisconnect(std::chrono::milliseconds bound) {
+    CheckThread();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (state != ClientState::Disconnected) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            return false;
+        WaitForIncoming(std::min(left, std::chrono::milliseconds(50)));
+        Service();
+    }
+    return true;
 }
 
 bool RoomClient::WaitForIncoming(std::chrono::milliseconds timeout) {

@@ -105,9 +105,13 @@ public:
     // Starts connecting with these settings; false (nothing started) unless
     // the client is disconnected and the settings name a host and a port.
     bool ConnectUsingSettings(const AppSettings& settings);
-    // Ends the connection; Disconnected follows in a later Service(). No
-    // effect while disconnected.
+    // Ends the connection, leaving the room first when in one; Disconnected
+    // follows in a later Service(). No effect while disconnected.
     void Disconnect();
+    // Services until Disconnected or the bound has passed (a dead server);
+    // true when disconnected. For an owner about to drop the client, so the
+    // leave and the close reach the server first.
+    bool FinishDisconnect(std::chrono::milliseconds bound);
     // Each answers whether the request was sent; the outcome arrives as a callback.
     bool JoinRoom(const std::string& name);
     bool CreateRoom(const std::string& name, const RoomOptions& options);

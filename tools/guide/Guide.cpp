@@ -102,6 +102,18 @@ void GuideHost::Start() {
     }
     if (!factory->IsInitialized())
         factory->Initialize({}, {});
+    Listen();
+    if (!call)
+        return;
+    Log(fmt::format("streaming {}x{} at {} fps, {} kbit/s, and a {} Hz tone in room {}", options.width,
+                    options.height, options.frameRate,
+                    options.bitrateKbps.value_or(
+                        Call::DefaultVideoBitrateKbps(options.width, options.height, options.frameRate)),
+                    options.tone, options.room));
+    levelSince = std::chrono::steady_clock::now();
+}
+
+void GuideHost::Listen() {
     network = std::make_shared<Network>(options.signalingUrl, *this);
     call = factory->CreateCall({options.signalingUrl, true, {}, true, 2}, network);
     if (!call) {
@@ -117,12 +129,30 @@ void GuideHost::Start() {
     call->Configure(media);
     subscription = call->CallEvent.Subscribe([this](const Call::CallEventArgs& e) { happened.push_back(e); });
     call->Listen(options.room);
-    Log(fmt::format("streaming {}x{} at {} fps, {} kbit/s, and a {} Hz tone in room {}", options.width,
-                    options.height, options.frameRate,
-                    options.bitrateKbps.value_or(
-                        Call::DefaultVideoBitrateKbps(options.width, options.height, options.frameRate)),
-                    options.tone, options.room));
-    levelSince = std::chrono::steady_clock::now();
+}
+
+// The signalling server went (or is not back yet): the call and its guests
+// are gone with it; a new call listens again after a pause, as often as it
+// takes, the way guests reconnect.
+void GuideHost::LoseSignalling() {
+    if (!lost)
+        Log(fmt::format("the signalling server is gone; listening again in room {} once it is back",
+                        options.room));
+    lost = true;
+    listening = false;
+    subscription = {};
+    if (call)
+        call->Dispose();
+    call.reset();
+    network.reset();
+    happened.clear();
+    messages.clear();
+    // Its guests went with it; they sit anew when they are back.
+    for (auto guest : std::vector(guests))
+        End(guest);
+    actors.clear();
+    seatMap = SeatAssignments(options.seatCount);
+    retryAt = std::chrono::steady_clock::now() + options.relistenPause;
 }
 
 void GuideHost::Log(const std::string& line) const {
@@ -131,25 +161,43 @@ void GuideHost::Log(const std::string& line) const {
 }
 
 void GuideHost::SendText(Call::ConnectionId id, const std::string& text) {
+    // Without a signalling server there is nobody to tell.
+    if (!network)
+        return;
     // Application messages travel behind one blank.
     auto bytes = Call::Utf16LE::Encode(" " + text);
     network->SendData(id, bytes.data(), 0, bytes.size(), true);
 }
 
 void GuideHost::Update() {
-    if (!call)
-        return;
+    if (!call) {
+        if (!factory || failed || std::chrono::steady_clock::now() < retryAt)
+            return;
+        Listen();
+        if (!call)
+            return;
+    }
     call->Update();
     for (auto& [id, text] : std::exchange(messages, {}))
         OnGuestMessage(id, text);
+    bool signallingLost = false;
     for (auto& e : std::exchange(happened, {})) {
         switch (e.Type) {
         case Call::CallEventType::WaitForIncomingCall:
             listening = true;
+            everListened = true;
+            if (lost)
+                Log(fmt::format("listening again in room {}", options.room));
+            lost = false;
             break;
         case Call::CallEventType::ListeningFailed:
         case Call::CallEventType::ConnectionFailed:
-            failed = true;
+            // Only a guide that listened once waits for the server: one that
+            // never could is misconfigured.
+            if (everListened)
+                signallingLost = true;
+            else
+                failed = true;
             break;
         case Call::CallEventType::CallAccepted:
             if (e.ConnectionId.IsValid())
@@ -164,6 +212,10 @@ void GuideHost::Update() {
         default:
             break;
         }
+    }
+    if (signallingLost) {
+        LoseSignalling();
+        return;
     }
     ListenToGuests();
 }

@@ -58,6 +58,9 @@ struct GuideOptions {
     bool autoSeat = true;
     // The seats of the guests' session scene.
     int seatCount = Corvane::Core::WebRTC::SeatMap::SeatCount;
+    // After the signalling server went, how long the guide waits before each
+    // try to listen again.
+    std::chrono::milliseconds relistenPause{1000};
     // One line for each guest accepted, what it sends, and its end; called on the thread
     // that calls Update. None logs nothing.
     std::function<void(const std::string&)> log;
@@ -79,7 +82,9 @@ public:
     GuideHost& operator=(const GuideHost&) = delete;
 
     void Start();
-    // Pumps the call; greets every guest whose call came up.
+    // Pumps the call; greets every guest whose call came up. Once the guide
+    // has listened, a lost signalling server is waited for: it listens again
+    // when the server is back.
     void Update();
     // Sends "DISCONNECT" with the reason to every guest (or one).
     void SendDisconnect(const std::string& reason, Call::ConnectionId id = Call::ConnectionId::Invalid());
@@ -89,9 +94,12 @@ public:
     // The actor number a guest announced, if any.
     std::optional<std::int32_t> ActorOf(Call::ConnectionId id) const;
     bool IsListening() const { return listening; }
+    // It never could listen (the server it was given does not answer).
     bool Failed() const { return failed; }
 
 private:
+    void Listen();
+    void LoseSignalling();
     void SendText(Call::ConnectionId id, const std::string& text);
     void Log(const std::string& line) const;
     void Greet(Call::ConnectionId id);
@@ -133,6 +141,10 @@ private:
     double levelPeak = 0;
     bool hearing = false;
     bool listening = false;
+    bool everListened = false;
+    // The signalling server is gone and not back yet.
+    bool lost = false;
+    std::chrono::steady_clock::time_point retryAt;
     bool failed = false;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/localization/LanguageSelection.h"
+#include "app/localization/LocalizedLabel.h"
 #include "app/screens/browser/TourBrowserTabButtonGroup.h"
 #include "app/screens/browser/VirtualTourBrowserController.h"
 #include "app/screens/mysessions/ReservedToursListView.h"
@@ -188,6 +189,10 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     auto* right = MakeButton("RightButton", list, ">", {560, 0}, {60, 60});
     carousel->leftButton = left->gameObject();
     carousel->rightButton = right->gameObject();
+    // The carousel shows each page button only where there is a page to go to.
+    for (auto [button, title] :
+         {std::pair{left, "previous page button"}, std::pair{right, "next page button"}})
+        button->gameObject()->AddComponent<::Corvane::UI::UINarratedPanel>()->title = title;
     built.carousel = carousel;
     Engine::Ref<Nuvok::VirtualTour::UICarouselBehavior> pager = carousel;
     left->onClick
@@ -221,6 +226,8 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     Label("Title", headerObject, "My Sessions", {-420, 0}, {300, 60});
     built.addSessionButton = MakeButton("AddSessionButton", headerObject, "+", {540, 0}, {60, 60});
     built.languageSelection = BuildLanguageSelection(headerObject);
+    // Narrated once the header's buttons are all there, so it is one line.
+    headerObject->AddComponent<::Corvane::UI::UINarratedPanel>()->title = "my sessions header";
     Engine::Ref<UIMySessions> screenRef = screen;
     built.addSessionButton->onClick
         .Subscribe([screenRef] {
@@ -247,6 +254,7 @@ MySessionsSceneObjects MySessionsScene::Build(Engine::SceneBuildContext& context
     entry->addButton = MakeButton("AddButton", panel, "Add", {-180, -140}, {150, 50});
     entry->joinButton = MakeButton("JoinButton", panel, "Join", {0, -140}, {150, 50});
     entry->cancelButton = MakeButton("CancelButton", panel, "Cancel", {180, -140}, {150, 50});
+    Localization::LocalizedLabel::AddToCaption(entry->cancelButton->gameObject(), "Button.Cancel");
     auto* anchor = GameObject::Create("KeyboardAnchor", entryObject);
     anchor->transform()->SetLocalPosition({0.0f, -320.0f, -60.0f});
     entry->keyboardAnchor = anchor->transform();

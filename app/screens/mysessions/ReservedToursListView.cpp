@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/core/LogDetail.h"
 #include "app/screens/mysessions/UIEnterSessionCode.h"
 #include "app/screens/mysessions/UISessionCard.h"
 #include "app/ui/widgets/UICarouselBehavior.h"
@@ -59,10 +60,14 @@ void ReservedToursListView::Bind(const std::vector<SessionPtr>& sessions) {
         }
         cards.emplace_back(card);
         card->Bind(session);
-        if (session)
+        // The card narrates itself on the console; this line, counted from 0,
+        // is for the log file.
+        if (session) {
+            Nuvok::VirtualTour::LogDetail::Scope detail;
             Engine::Debug::Log(fmt::format("UIMySessions | card {0}: {1} {2}", i,
                                            Core::Extensions::CorvaneSessionExtensions::Title(*session),
                                            UISessionCard::FormatStartTime(session->StartsAt)));
+        }
         if (i + 1 == tourSessions.size())
             if (auto* view = scrollList.Get())
                 view->SetHorizontalNormalizedPosition(0.0f);

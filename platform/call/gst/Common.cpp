@@ -24,6 +24,10 @@ void LogWarning(const std::string& text) {
     Engine::Debug::LogWarning("[Call] " + text);
 }
 
+void LogError(const std::string& text) {
+    Engine::Debug::LogError("[Call] " + text);
+}
+
 void DropBusMessages(GstElement* pipeline) {
     Bus bus(gst_element_get_bus(pipeline));
     gst_bus_set_sync_handler(bus.get(), OnBusMessage, nullptr, nullptr);

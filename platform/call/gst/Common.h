@@ -20,6 +20,7 @@ constexpr const char* VideoCaps =
 constexpr const char* MixCaps = "audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved";
 
 void LogWarning(const std::string& text);
+void LogError(const std::string& text);
 
 // Nothing runs a bus watch: errors of the pipeline are logged as they are posted and every
 // message dropped, so the bus never fills up.

@@ -67,6 +67,8 @@ Peer::~Peer() {
     // Only a peer that never started gets here with its bin: Close takes it otherwise.
     if (bin)
         Detach(parent.get(), std::move(bin), std::move(feeds));
+    if (iceContext)
+        g_main_context_unref(iceContext);
 }
 
 void Peer::Detach(GstElement* parent, Element bin, std::vector<Feed> feeds) {
@@ -140,6 +142,7 @@ void Peer::ConnectSignals() {
     Connect(webrtc.get(), "on-negotiation-needed", OnNegotiationNeeded);
     Connect(webrtc.get(), "on-ice-candidate", OnIceCandidate);
     Connect(webrtc.get(), "notify::connection-state", OnConnectionState);
+    Connect(webrtc.get(), "notify::ice-gathering-state", OnGatheringState);
     Connect(webrtc.get(), "pad-added", OnIncomingPad);
     Connect(webrtc.get(), "on-data-channel", OnDataChannel);
 }
@@ -153,8 +156,11 @@ void Peer::ConfigureIce(const std::vector<IceServer>& servers, const std::vector
             g_signal_emit_by_name(webrtc.get(), "add-turn-server", TurnUrl(server).c_str(), &added);
         }
     }
-    if (addresses.empty())
-        return;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& address : addresses)
+            iceAddresses += (iceAddresses.empty() ? "" : ", ") + address;
+    }
     GstWebRTCICE* rawIce = nullptr;
     g_object_get(webrtc.get(), "ice-agent", &rawIce, nullptr);
     ObjectRef<GstWebRTCICE> ice(rawIce);
@@ -164,8 +170,21 @@ void Peer::ConfigureIce(const std::vector<IceServer>& servers, const std::vector
     GObjectRef<NiceAgent> agent(rawAgent);
     if (!agent)
         return;
-    // UPnP discovery would hold up gathering on machines without a gateway.
-    g_object_set(agent.get(), "upnp", FALSE, "ice-tcp", FALSE, nullptr);
+    // No UPnP discovery, whatever the addresses: it multicasts SSDP to the
+    // whole network and holds up gathering on machines without a gateway.
+    g_object_set(agent.get(), "upnp", FALSE, nullptr);
+    // The agent's own loop runs the gathering watch.
+    GMainContext* context = nullptr;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent.get()), "main-context"))
+        g_object_get(agent.get(), "main-context", &context, nullptr);
+    if (context) {
+        std::lock_guard lock(mutex);
+        if (!iceContext)
+            iceContext = g_main_context_ref(context);
+    }
+    if (addresses.empty())
+        return;
+    g_object_set(agent.get(), "ice-tcp", FALSE, nullptr);
     for (const auto& address : addresses) {
         NiceAddress local;
         nice_address_init(&local);
@@ -190,7 +209,60 @@ void Peer::OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer d
         if (found != self->mids.end())
             mid = found->second;
     }
+    ++self->candidatesGathered;
     self->observer->OnLocalCandidate({candidate, mid, static_cast<int>(index)});
+}
+
+// A gathering that ends, or goes on for seconds, without a single candidate
+// leaves the peer waiting for a connection that cannot come (libnice never
+// ends a gathering that has no address to gather on): say so, once, with
+// where it looked.
+void Peer::OnGatheringState(GObject* object, GParamSpec*, gpointer data) {
+    auto self = Lock(data);
+    if (!self)
+        return;
+    GstWebRTCICEGatheringState value;
+    g_object_get(object, "ice-gathering-state", &value, nullptr);
+    if (value == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE) {
+        self->ReportIfNoCandidate();
+        return;
+    }
+    if (value != GST_WEBRTC_ICE_GATHERING_STATE_GATHERING)
+        return;
+    GMainContext* context = nullptr;
+    {
+        std::lock_guard lock(self->mutex);
+        context = self->iceContext;
+    }
+    if (!context)
+        return;
+    GSource* source = g_timeout_source_new_seconds(kGatheringSeconds);
+    g_source_set_callback(
+        source,
+        [](gpointer weak) -> gboolean {
+            if (auto peer = Lock(weak))
+                peer->ReportIfNoCandidate();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak(self), [](gpointer weak) { delete static_cast<Weak*>(weak); });
+    g_source_attach(source, context);
+    g_source_unref(source);
+}
+
+void Peer::ReportIfNoCandidate() {
+    if (candidatesGathered > 0 || noCandidateReported.exchange(true))
+        return;
+    std::string addresses;
+    {
+        std::lock_guard lock(mutex);
+        addresses = iceAddresses;
+    }
+    LogError(addresses.empty()
+                 ? std::string(
+                       "ICE gathered no candidate on any address of this machine; the peer cannot connect.")
+                 : fmt::format("ICE gathered no candidate on the address {}; the peer cannot connect (is it "
+                               "an address of this machine?).",
+                               addresses));
 }
 
 void Peer::OnConnectionState(GObject* object, GParamSpec*, gpointer data) {

@@ -54,6 +54,15 @@ struct Peer : std::enable_shared_from_this<Peer> {
     int sendRotation = 0;
     // The last offer it was given, which its answer follows.
     std::string remoteOffer;
+    // Local candidates gathered so far; none at the end of gathering is an error.
+    std::atomic<int> candidatesGathered{0};
+    // The ICE addresses gathering was pinned to, for that error; empty: every address.
+    std::string iceAddresses;
+    std::atomic<bool> noCandidateReported{false};
+    // The ICE agent's main context (owned reference), where the gathering watch runs.
+    GMainContext* iceContext = nullptr;
+    // How long a gathering may go without a candidate before it is reported.
+    static constexpr guint kGatheringSeconds = 5;
 
     ~Peer();
     // Takes the bin out of the engine's pipeline: its feeds first, so no tee waits on it.
@@ -99,6 +108,8 @@ private:
     static void OnNegotiationNeeded(GstElement*, gpointer) {}
     static void OnIceCandidate(GstElement*, guint index, gchar* candidate, gpointer data);
     static void OnConnectionState(GObject* object, GParamSpec*, gpointer data);
+    static void OnGatheringState(GObject* object, GParamSpec*, gpointer data);
+    void ReportIfNoCandidate();
     static void OnDescriptionCreated(GstPromise* promise, gpointer data);
     static void OnRemoteOfferSet(GstPromise* promise, gpointer data);
     static void OnChannelOpen(GstWebRTCDataChannel* channel, gpointer data);

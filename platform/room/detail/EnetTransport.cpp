@@ -97,7 +97,9 @@ public:
                 peer = nullptr;
                 return Finish(TransportEnd::ClosedByClient, "client disconnect");
             }
-            enet_peer_disconnect(peer, 0);
+            // After what is queued (a leave) has been acknowledged: a plain disconnect drops the
+            // queues, and a server that gets both at once may drop the leave too.
+            enet_peer_disconnect_later(peer, 0);
             driver->Flush();
             // The server acknowledges at once on a working network; do not wait on a dead one.
             disconnectFallback.expires_after(std::chrono::seconds(1));

@@ -1,7 +1,9 @@
 // The guide streams to a guest with real media through the local signalling server.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -138,4 +140,60 @@ TEST(GuideHost, StreamsItsPictureToAGuestAndGreetsItAsTheHost) {
 // GLib's own frames in them.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libglib-2.0.so\n";
+}
+
+namespace {
+
+// Pumps the guide until the condition holds or 20 s have passed.
+bool PumpUntil(Guide::GuideHost& guide, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        guide.Update();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
+
+// The signalling server goes away and comes back on its port: the guide waits
+// for it instead of giving up, listens in its room again, and says both.
+TEST(GuideHost, ListensAgainWhenTheSignallingServerComesBack) {
+    auto server = std::make_unique<SignalServer::Server>();
+    const auto port = server->Start();
+    Guide::GuideOptions options;
+    options.signalingUrl = server->Url();
+    options.room = "session-7";
+    options.width = 160;
+    options.height = 80;
+    options.iceAddresses = {"127.0.0.1"};
+    options.relistenPause = std::chrono::milliseconds(50);
+    std::vector<std::string> logged;
+    options.log = [&logged](const std::string& line) { logged.push_back(line); };
+    Guide::GuideHost guide(options);
+    guide.Start();
+    ASSERT_TRUE(PumpUntil(guide, [&] { return guide.IsListening(); }));
+    ASSERT_EQ(server->Listeners("session-7").size(), 1u);
+
+    server.reset();
+    ASSERT_TRUE(PumpUntil(guide, [&] { return !guide.IsListening(); }));
+    // A few tries against the closed port: still waiting, not failed.
+    const auto waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    ASSERT_TRUE(PumpUntil(guide, [&] { return std::chrono::steady_clock::now() > waited; }));
+    EXPECT_FALSE(guide.Failed());
+
+    SignalServer::ServerOptions again;
+    again.port = port;
+    server = std::make_unique<SignalServer::Server>(again);
+    server->Start();
+    ASSERT_TRUE(PumpUntil(guide, [&] { return guide.IsListening(); }));
+    EXPECT_FALSE(guide.Failed());
+    ASSERT_TRUE(PumpUntil(guide, [&] { return server->Listeners("session-7").size() == 1; }));
+    const auto gone =
+        std::count(logged.begin(), logged.end(),
+                   "the signalling server is gone; listening again in room session-7 once it is back");
+    EXPECT_EQ(gone, 1) << "said once however many tries it took";
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "listening again in room session-7"), logged.end());
 }

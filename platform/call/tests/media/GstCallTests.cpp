@@ -567,3 +567,15 @@ TEST(GstDescriptions, AnAnswerKeepsTheOffersExtensionIdsAndOursOffersOpusInStere
 }
 
 } // namespace
+// Pinned to an address this machine does not have, a call gathers nothing:
+// the engine says so at once instead of leaving the guest waiting in silence.
+TEST_F(GstCall, AGatheringWithoutACandidateIsAnErrorNamingTheAddress) {
+    Testing::LogCapture logs;
+    auto nowhere = LoopbackSettings();
+    nowhere.IceAddresses = {"192.0.2.123"}; // a documentation address, on no machine
+    Join("tour", MediaConfig{}, nowhere);
+    Join("tour", MediaConfig{});
+    const std::string error = "[Call] ICE gathered no candidate on the address 192.0.2.123; the peer cannot "
+                              "connect (is it an address of this machine?).";
+    EXPECT_TRUE(PumpUntil([&] { return logs.Has(Engine::LogLevel::Error, error); })) << logs.Joined();
+}
