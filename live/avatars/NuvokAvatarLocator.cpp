@@ -102,6 +102,14 @@ public:
         return Find(actorNumber, true);
     }
 
+    // The seats count the records and hide or show their rigs through the room's locator.
+    std::vector<Avatars::INuvokAvatar*> AvatarRecords() const override {
+        std::vector<Avatars::INuvokAvatar*> records;
+        for (const auto& avatar : NuvokAvatarLocator::Avatars())
+            records.push_back(avatar.get());
+        return records;
+    }
+
 private:
     static NuvokAvatar* Find(std::int32_t actorNumber, bool create) {
         NuvokAvatar* avatar = nullptr;
@@ -209,6 +217,8 @@ void NuvokAvatarLocator::DestroyAll() {
 
 void NuvokAvatarLocator::RaiseAvatarSpawned(AvatarDriver* driver) {
     State().avatarSpawned(driver);
+    // The seats give every new rig the current visibility, through the room's locator.
+    RoomLocator().AvatarSpawned(driver ? driver->gameObject() : nullptr);
 }
 
 Photon::INuvokAvatarLocator& NuvokAvatarLocator::RoomLocator() {

@@ -346,3 +346,20 @@ TEST_F(AvatarLocatorTest, ASceneUnloadThenDestroyAllIsSafeAndThePoolRecovers) {
 }
 
 } // namespace
+
+// The seats reach the records and new rigs through the room's locator: the seat map's
+// header counts the records, and a rig that spawns while avatars are hidden is hidden.
+TEST_F(AvatarLocatorTest, TheRoomsLocatorListsTheRecordsAndTellsEveryNewRig) {
+    Start();
+    auto& room = NuvokAvatarLocator::RoomLocator();
+    std::vector<Engine::GameObject*> rigs;
+    auto subscription = room.AvatarSpawned.Subscribe([&](Engine::GameObject* rig) { rigs.push_back(rig); });
+    auto* avatar = Seated(7, GuestType::Web, "Ben", "");
+    Seated(8, GuestType::Unknown, "", "");
+    EXPECT_EQ(room.AvatarRecords().size(), 2u);
+    EXPECT_EQ(room.AvatarRecords().front(), avatar);
+    avatar->Spawn();
+    ASSERT_TRUE(avatar->Driver());
+    EXPECT_EQ(rigs, std::vector<Engine::GameObject*>{avatar->Driver()->gameObject()});
+    EXPECT_EQ(avatar->RigObject(), avatar->Driver()->gameObject());
+}
