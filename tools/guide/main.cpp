@@ -5,8 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -15,8 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/repository/KnackVirtualTourRepository.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ObjectStoreClient.h"
 #include "tools/common/CommandLine.h"
+#include "tools/guide/FreezeHost.h"
 #include "tools/guide/Guide.h"
+#include "tools/guide/StillUpload.h"
 
 namespace {
 
@@ -31,10 +39,33 @@ const char* UsageText =
     "                     [--speaker ID]... [--width N] [--height N] [--fps N] [--tone HZ]\n"
     "                     [--bitrate KBIT/S] [--data-channels] [--ice-address IP]...\n"
     "                     [--no-auto-seat]\n"
+    "                     [--room-port N [--room-host HOST] [--room-ca FILE] [--room-app ID]\n"
+    "                      [--freeze accept|decline|ignore] [--db URL --db-app ID] [--store URL --bucket "
+    "NAME]\n"
+    "                      [--host-id ID]]\n"
     "Logs each guest accepted, what it sends, its seat and its end on standard error.\n"
     "Owns the seat map: seats each guest on the first free seat (not with --no-auto-seat)\n"
     "and answers the guests' seat requests.\n"
+    "With --room-port it is in the session's room too, as the host of super freezes: it answers\n"
+    "a guest's request (by --freeze, default accept), counts down, and uploads a still of its\n"
+    "picture as a session asset (to --store and --db; the keys from the environment, as the\n"
+    "guest's: CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY,\n"
+    "CORVANE_KNACK_API_KEY).\n"
     "Commands on standard input: disconnect [REASON], seats.\n";
+
+// The super-freeze host's settings; the room port turns it on.
+struct FreezeFlags {
+    std::optional<int> roomPort;
+    std::string roomHost = "127.0.0.1";
+    std::string roomCa;
+    std::string roomApp = "local-room-app";
+    Guide::FreezeAnswer answer = Guide::FreezeAnswer::Accept;
+    std::string db;
+    std::string dbApp;
+    std::string store;
+    std::string bucket;
+    std::string hostId = "guide";
+};
 
 int PositiveInt(const std::string& flag, const std::string& value) {
     auto number = Tools::ParseInt(value, 1, std::numeric_limits<int>::max());
@@ -43,7 +74,7 @@ int PositiveInt(const std::string& flag, const std::string& value) {
     return *number;
 }
 
-Guide::GuideOptions Parse(const std::vector<std::string>& args) {
+Guide::GuideOptions Parse(const std::vector<std::string>& args, FreezeFlags& freeze) {
     Guide::GuideOptions o;
     Tools::Arguments reader(args);
     while (reader.Next()) {
@@ -81,12 +112,83 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args) {
             o.tone = std::stod(value);
         else if (flag == "--ice-address")
             o.iceAddresses.push_back(value);
+        else if (flag == "--room-port")
+            freeze.roomPort = PositiveInt(flag, value);
+        else if (flag == "--room-host")
+            freeze.roomHost = value;
+        else if (flag == "--room-ca")
+            freeze.roomCa = value;
+        else if (flag == "--room-app")
+            freeze.roomApp = value;
+        else if (flag == "--freeze") {
+            auto answer = Guide::ParseFreezeAnswer(value);
+            if (!answer)
+                throw std::invalid_argument("--freeze must be accept, decline or ignore");
+            freeze.answer = *answer;
+        } else if (flag == "--db")
+            freeze.db = value;
+        else if (flag == "--db-app")
+            freeze.dbApp = value;
+        else if (flag == "--store")
+            freeze.store = value;
+        else if (flag == "--bucket")
+            freeze.bucket = value;
+        else if (flag == "--host-id")
+            freeze.hostId = value;
         else
             throw std::invalid_argument("unknown option " + flag);
     }
     if (o.signalingUrl.empty() || o.room.empty())
         throw std::invalid_argument("--signal and --room are needed");
     return o;
+}
+
+const char* Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The host of super freezes in the session's room, or none without --room-port.
+std::unique_ptr<Guide::FreezeHost> MakeFreezeHost(const FreezeFlags& flags,
+                                                  const Guide::GuideOptions& guide) {
+    if (!flags.roomPort)
+        return nullptr;
+    Guide::FreezeOptions o;
+    o.room.appIdRealtime = flags.roomApp;
+    o.room.server = flags.roomHost;
+    o.room.port = *flags.roomPort;
+    o.room.caFile = flags.roomCa;
+    o.roomName = guide.room;
+    o.userId = guide.userId;
+    o.answer = flags.answer;
+    o.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
+    const int width = guide.width, height = guide.height;
+    const auto started = std::chrono::steady_clock::now();
+    o.still = [width, height, started] {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started;
+        return Guide::StillOfTestPicture(width, height, since.count());
+    };
+    if (!flags.store.empty() && !flags.db.empty()) {
+        Net::ObjectStoreSettings store;
+        store.endpoint = flags.store;
+        store.pathStyle = true;
+        auto client = std::make_shared<Net::ObjectStoreClient>(
+            store, Net::ObjectStoreCredentials{Environment("CORVANE_OBJECTSTORE_ACCESS_KEY_ID"),
+                                               Environment("CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY")});
+        Corvane::Core::Data::KnackRepositoryOptions database;
+        Corvane::Core::Data::KnackSettings settings;
+        settings.restUrl = flags.db;
+        settings.applicationId = flags.dbApp;
+        settings.restApiKey = Environment("CORVANE_KNACK_API_KEY");
+        database.settings = settings;
+        std::shared_ptr<Corvane::Core::Data::IVirtualTourRepository> records =
+            std::make_shared<Corvane::Core::Data::KnackVirtualTourRepository>(std::move(database));
+        Guide::StillUploadSettings upload{flags.bucket, flags.hostId, guide.sessionId};
+        o.upload = [client, records, upload](std::vector<std::uint8_t> jpeg) {
+            return Guide::UploadStill(client, records, upload, "SuperFreeze.jpg", std::move(jpeg));
+        };
+    }
+    return std::make_unique<Guide::FreezeHost>(std::move(o));
 }
 
 // The complete lines waiting on standard input, without blocking.
@@ -114,13 +216,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     Guide::GuideOptions options;
+    FreezeFlags freezeFlags;
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
             std::cout << UsageText;
             return 0;
         }
-        options = Parse(args);
+        options = Parse(args, freezeFlags);
         options.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
     } catch (const std::exception& e) {
         std::cerr << "corvane-guide: " << e.what() << "\n" << UsageText;
@@ -129,10 +232,15 @@ int main(int argc, char** argv) {
     try {
         Guide::GuideHost host(options);
         host.Start();
+        auto freeze = MakeFreezeHost(freezeFlags, options);
+        if (freeze && !freeze->Start())
+            std::cerr << "corvane-guide: cannot reach the room server for super freezes\n";
         std::string partial;
         bool announced = false;
         while (!stopping && !host.Failed()) {
             host.Update();
+            if (freeze)
+                freeze->Update(std::chrono::steady_clock::now());
             if (host.IsListening() && !announced) {
                 std::cout << "listening in " << options.room << std::endl;
                 announced = true;
@@ -159,5 +267,8 @@ int main(int argc, char** argv) {
         std::cerr << "corvane-guide: " << e.what() << "\n";
         return 1;
     }
+    // The still's uploads ran on the shared client; it ends before the program does.
+    if (freezeFlags.roomPort)
+        Net::HttpClient::Default().Shutdown();
     return 0;
 }
