@@ -168,6 +168,43 @@ TEST_F(DialogTest, ACallbackThatAsksAgainKeepsTheDialogOpen) {
     ExpectReset();
 }
 
+TEST_F(DialogTest, TheCallbackReadsItsRequestersTargetWithAndWithoutAFade) {
+    for (const bool faded : {true, false}) {
+        if (!faded)
+            dialog->animation = nullptr;
+        Engine::GameObject* seen = nullptr;
+        dialog->SetTargetObject(requester);
+        dialog->SetClickCanceled(nullptr);
+        dialog->SetClicked([&] { seen = dialog->TargetObject(); });
+        dialog->Show();
+        driver.Step(4);
+        dialog->confirmButton->Click();
+        EXPECT_EQ(seen, requester) << (faded ? "faded" : "no fade");
+        driver.Step(12);
+        EXPECT_EQ(dialog->TargetObject(), nullptr) << (faded ? "faded" : "no fade");
+        EXPECT_FALSE(dialog->IsOpen());
+
+        // A callback that asks again keeps the follow-up's target.
+        auto* follower = Engine::GameObject::Create("FollowUp");
+        dialog->SetTargetObject(requester);
+        dialog->SetClicked([&, follower] {
+            seen = dialog->TargetObject();
+            dialog->SetTargetObject(follower);
+            dialog->Show();
+        });
+        dialog->Show();
+        driver.Step(4);
+        dialog->confirmButton->Click();
+        driver.Step(12);
+        EXPECT_EQ(seen, requester);
+        EXPECT_TRUE(dialog->IsOpen()) << (faded ? "faded" : "no fade");
+        EXPECT_EQ(dialog->TargetObject(), follower) << (faded ? "faded" : "no fade");
+        dialog->SetClicked(nullptr);
+        dialog->confirmButton->Click();
+        driver.Step(12);
+    }
+}
+
 TEST_F(DialogTest, HideDuringTheFadeInClosesWithoutOpened) {
     Request("first", DialogMode::CancelAndConfirm);
     driver.Step(2);

@@ -78,6 +78,7 @@ bool UIPopupDialog::IsOpen() const {
 }
 
 void UIPopupDialog::Show() {
+    ++shows;
     if (auto* panel = mainPanel.Get()) {
         panel->SetActive(true);
         // Said here, not a frame later: the requester's next line must follow it.
@@ -128,9 +129,20 @@ void UIPopupDialog::Click(const std::function<void()>& callback) {
     // dialog again (a follow-up question) takes over the fade-out and keeps
     // the dialog open, and its new callbacks survive.
     auto requested = callback;
+    const Engine::Ref<Engine::GameObject> target = targetObject;
+    const std::uint64_t showsBefore = shows;
     Hide();
+    // Without a fade the reset has already happened; the callback still reads
+    // the target its requester set, so a requester recognises its own answer.
+    const bool resetAlready = !targetObject.Get() && target.Get();
+    if (resetAlready)
+        targetObject = target;
     if (requested)
         requested();
+    // Cleared after the callback, unless it asked again (its Show keeps the
+    // target it set).
+    if (resetAlready && shows == showsBefore && targetObject.Get() == target.Get())
+        targetObject.Reset();
 }
 
 void UIPopupDialog::ResetPopup() {

@@ -11,10 +11,13 @@
 //
 // A button click starts the fade-out first and then calls its callback, so a
 // callback may Show the dialog again for a follow-up question and it stays
-// open. TargetObject stays set until the fade-out ends; a requester whose
-// callback may run after others used the dialog checks it before acting.
+// open. TargetObject stays set until the fade-out ends, and in any case while
+// the dialog's own callback runs (with no fade it is cleared right after,
+// unless the callback showed the dialog again); a requester whose callback may
+// run after others used the dialog checks it before acting.
 // Every close through the fade resets mode, callbacks and target. Main thread
 // only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +111,7 @@ private:
     std::function<void()> clickCanceled;
     DialogMode mode = DialogMode::CancelAndConfirm;
     Engine::Ref<Engine::GameObject> targetObject;
+    std::uint64_t shows = 0;
     Engine::Connection confirmClicks;
     Engine::Connection okClicks;
     Engine::Connection cancelClicks;
