@@ -12,6 +12,7 @@
 
 #include "platform/call/SignalingFrame.h"
 #include "platform/call/Utf16.h"
+#include "platform/engine/base/Debug.h"
 #include "tools/common/SelfSignedCertificate.h"
 #include "tools/common/WebSocketServer.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 // Room names are session ids (at most 256 characters); this leaves room for any UTF-8.
 constexpr std::size_t MaxAddressBytes = 1024;
-// Messages to the server kept for Received().
+// Messages to the server kept for Received(), at most this many (and maxRecordedBytes).
 constexpr std::size_t MaxRecorded = 4096;
 // The WebSocket close code for a client that broke the protocol.
 constexpr int PolicyViolation = 1008;
@@ -52,6 +53,7 @@ struct Server::Impl {
         std::int16_t nextIncoming = 0;
         std::map<ConnectionId, Link> links;
         // Ids of connections that ended: a late message for one is dropped, not a fault.
+        // Their ids are free again, though taken only once no other is.
         std::set<ConnectionId> ended;
     };
     // What a state change sends and closes, carried out after the lock is released.
@@ -76,10 +78,31 @@ struct Server::Impl {
     std::map<ClientId, ClientState> clients;
     std::map<std::string, std::vector<ClientId>> rooms;
     std::deque<ReceivedMessage> received;
+    std::size_t recordedBytes = 0;
     std::function<void(const ReceivedMessage&)> onServerMessage;
     ClientId nextClient = 1;
     // Counts state changes, so a waiter never misses one between its check and its wait.
     std::uint64_t version = 0;
+
+    // A long local run keeps only the newest, bounded in count and bytes; tests read far fewer.
+    void Record(const ReceivedMessage& message) {
+        received.push_back(message);
+        recordedBytes += message.bytes.size() + message.room.size();
+        while (!received.empty() &&
+               (received.size() > MaxRecorded || recordedBytes > options.maxRecordedBytes)) {
+            recordedBytes -= received.front().bytes.size() + received.front().room.size();
+            received.pop_front();
+        }
+    }
+
+    void Forget(ClientId id) {
+        std::erase_if(received, [&](const ReceivedMessage& m) {
+            if (m.client != id)
+                return false;
+            recordedBytes -= m.bytes.size() + m.room.size();
+            return true;
+        });
+    }
 
     void Log(const std::string& line) {
         if (options.log)
@@ -97,28 +120,40 @@ struct Server::Impl {
         changed.notify_all();
     }
 
-    static ConnectionId Allocate(ClientState& state) {
+    // An incoming id no live connection of the client uses: one that never ended if there
+    // is one (so a late message for an ended connection cannot reach a new one), else the
+    // oldest ended one in turn. None when every id is in use.
+    static std::optional<ConnectionId> Allocate(ClientState& state) {
+        std::optional<ConnectionId> endedOne;
         for (int tries = 0; tries < Call::SignalingFrame::FirstOutgoingId; ++tries) {
             ConnectionId id(state.nextIncoming);
             state.nextIncoming =
                 static_cast<std::int16_t>((state.nextIncoming + 1) % Call::SignalingFrame::FirstOutgoingId);
-            if (state.links.count(id) == 0 && id != state.serverConnection && state.ended.count(id) == 0)
+            if (state.links.count(id) != 0 || id == state.serverConnection)
+                continue;
+            if (state.ended.count(id) == 0)
                 return id;
+            if (!endedOne)
+                endedOne = id;
         }
-        // Every id was used once: forget the ended ones and reuse them.
-        state.ended.clear();
-        return Allocate(state);
+        if (endedOne)
+            state.ended.erase(*endedOne);
+        return endedOne;
     }
 
-    void Connect(ClientId a, ConnectionId aId, ClientId b, Outbox& out) {
+    // False when b has no free incoming id left; nothing changes then.
+    bool Connect(ClientId a, ConnectionId aId, ClientId b, Outbox& out) {
         auto& sa = clients.at(a);
         auto& sb = clients.at(b);
-        const ConnectionId bId = Allocate(sb);
-        sa.links[aId] = Link{b, bId};
-        sb.links[bId] = Link{a, aId};
+        const auto bId = Allocate(sb);
+        if (!bId)
+            return false;
+        sa.links[aId] = Link{b, *bId};
+        sb.links[*bId] = Link{a, aId};
         const std::uint8_t offers = 1, answers = 0;
         out.frames.emplace_back(a, MakeFrame(NetEventType::NewConnection, aId, std::span(&offers, 1)));
-        out.frames.emplace_back(b, MakeFrame(NetEventType::NewConnection, bId, std::span(&answers, 1)));
+        out.frames.emplace_back(b, MakeFrame(NetEventType::NewConnection, *bId, std::span(&answers, 1)));
+        return true;
     }
 
     void EndLink(ClientState& state, ConnectionId id, Outbox& out) {
@@ -144,7 +179,7 @@ struct Server::Impl {
             std::erase(members, id);
             if (members.empty())
                 rooms.erase(state.room);
-            Log(fmt::format("client {} left room {}", id, state.room));
+            Log(fmt::format("client {} left room {}", id, Engine::EscapeForLog(state.room)));
         }
         state.listening = false;
         state.room.clear();
@@ -174,16 +209,30 @@ struct Server::Impl {
                                             MakeFrame(NetEventType::ServerInitFailed, event->connectionId));
                     break;
                 }
+                const auto serverConnection = Allocate(state);
+                if (!serverConnection) {
+                    Log(fmt::format("client {} cannot listen in room {}: no free connection id", id,
+                                    Engine::EscapeForLog(address)));
+                    out.frames.emplace_back(id,
+                                            MakeFrame(NetEventType::ServerInitFailed, event->connectionId));
+                    break;
+                }
                 state.listening = true;
                 state.room = address;
-                state.serverConnection = Allocate(state);
+                state.serverConnection = *serverConnection;
                 out.frames.emplace_back(
                     id, MakeFrame(NetEventType::ServerInitialized, state.serverConnection, event->data));
                 auto& members = rooms[address];
-                for (ClientId other : members)
-                    Connect(id, Allocate(state), other, out);
+                for (ClientId other : members) {
+                    const auto own = Allocate(state);
+                    if (!own || !Connect(id, *own, other, out))
+                        Log(fmt::format(
+                            "client {} not connected to client {} in room {}: no free connection id", id,
+                            other, Engine::EscapeForLog(address)));
+                }
                 members.push_back(id);
-                Log(fmt::format("client {} listens in room {} ({} listeners)", id, address, members.size()));
+                Log(fmt::format("client {} listens in room {} ({} listeners)", id,
+                                Engine::EscapeForLog(address), members.size()));
                 break;
             }
             case NetEventType::ServerClosed:
@@ -213,7 +262,14 @@ struct Server::Impl {
                     break;
                 }
                 state.ended.erase(wanted);
-                Connect(id, wanted, *target, out);
+                if (!Connect(id, wanted, *target, out)) {
+                    // The listener has a connection on every id it has: this one is refused,
+                    // and the listener and the room go on.
+                    Log(fmt::format(
+                        "connect of client {} to room {} refused: client {} has no free connection id", id,
+                        Engine::EscapeForLog(address), *target));
+                    out.frames.emplace_back(id, MakeFrame(NetEventType::ConnectionFailed, wanted));
+                }
                 break;
             }
             case NetEventType::Disconnected:
@@ -224,10 +280,7 @@ struct Server::Impl {
                 const bool reliable = event->type == NetEventType::ReliableMessageReceived;
                 if (state.listening && event->connectionId == state.serverConnection) {
                     ReceivedMessage message{id, state.room, std::move(event->data), reliable};
-                    received.push_back(message);
-                    // A long local run keeps only the newest; tests read far fewer.
-                    if (received.size() > MaxRecorded)
-                        received.pop_front();
+                    Record(message);
                     toServer = std::move(message);
                     handler = onServerMessage;
                     break;
@@ -283,6 +336,7 @@ struct Server::Impl {
                 return;
             Unlisten(id, it->second, out);
             clients.erase(it);
+            Forget(id);
         }
         Log(fmt::format("client {} gone: {}", id, reason));
         Flush(out);

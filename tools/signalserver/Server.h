@@ -43,6 +43,9 @@ struct ServerOptions {
     std::string keyFile;
     std::string dataDir = ".";
     std::size_t maxFrameBytes = 256 * 1024;
+    // What Received() keeps: the newest messages to the server up to this many bytes (and
+    // 4096 messages); a client's are forgotten when it goes.
+    std::size_t maxRecordedBytes = 4 * 1024 * 1024;
     // One line per notable event (connects, rooms, closes with their reason); never a payload.
     // Called on the server's thread.
     std::function<void(const std::string&)> log;
@@ -91,7 +94,7 @@ public:
     bool Send(ClientId client, std::span<const std::uint8_t> bytes, bool reliable = true);
     // The text as UTF-16LE.
     bool SendText(ClientId client, std::string_view text, bool reliable = true);
-    // The newest 4096 at most, oldest first.
+    // The newest 4096 at most (and maxRecordedBytes), oldest first, of the clients still here.
     std::vector<ReceivedMessage> Received() const;
     // Closes a client's WebSocket as a network failure would.
     bool Drop(ClientId client);

@@ -141,12 +141,15 @@ TEST_F(CallOverServer, TwoCallsAcceptEachOtherTalkBothWaysAndSeeTheEndWhenOneLea
     EXPECT_EQ(b.network->messages[1], std::make_pair(bToA, info));
     EXPECT_EQ(b.Messages().size(), 1u); // those never reach the call's events
 
+    // The server heard each one's join on its own connection.
+    EXPECT_TRUE(server->WaitUntil([&] { return server->Received().size() == 2; }));
+
     b.call->Dispose();
     ASSERT_TRUE(PumpUntil([&] { return a.Count(CallEventType::CallEnded) == 1; }));
     EXPECT_EQ(a.events.back().ConnectionId, aToB);
     EXPECT_TRUE(server->WaitUntil([&] { return server->Listeners("session-1").size() == 1; }));
-    // The server heard each one's join on its own connection.
-    EXPECT_TRUE(server->WaitUntil([&] { return server->Received().size() == 2; }));
+    // What came from b is forgotten once b has gone.
+    EXPECT_TRUE(server->WaitUntil([&] { return server->Received().size() == 1; }));
 }
 
 TEST_F(CallOverServer, EveryMemberIsConnectedToEveryOtherAlsoOneJoiningLater) {
