@@ -41,8 +41,8 @@ std::string Usage() {
            "  --room-port N               point every server configuration's room address at\n"
            "                              127.0.0.1:N (a room server on a port of its own)\n"
            "  --reset                     drop every record and upload and load the demo set again\n"
-           "  --no-serve                  apply --reset and --reserve, then exit\n"
-           "  --help                      this text\n";
+           "  --no-serve                  apply --reset and --reserve, then exit\n" +
+           Tools::HttpLimitsUsage() + "  --help                      this text\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -72,6 +72,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--no-serve") {
             reader.NoValue();
             options.serve = false;
+        } else if (Tools::ReadHttpLimitOption(
+                       arg, [&] { return reader.Value(); }, options.http)) {
         } else if (arg == "--help" || arg == "-h") {
             reader.NoValue();
             options.help = true;
@@ -122,6 +124,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         serverOptions.appId = options.appId;
         serverOptions.apiKey = options.apiKey;
         serverOptions.port = options.port;
+        serverOptions.http = options.http;
         serverOptions.log = Tools::LineWriter(err, "corvane-localdb: ");
         Server server(database, serverOptions);
         int port = server.Start();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/HttpLimits.h"
+
 namespace LocalDb {
 
 struct Reservation {
@@ -22,6 +24,7 @@ struct Options {
     // Non-zero: every server configuration sends the room client to this port
     // of 127.0.0.1, where a room server started on a free port listens.
     int roomPort = 0;
+    Tools::HttpLimits http;
     bool reset = false;
     bool serve = true;
     bool help = false;

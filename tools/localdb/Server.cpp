@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/base/Debug.h"
+#include "tools/common/HttpServer.h"
 #include "tools/common/avatars/DemoAvatars.h"
 #include "tools/common/tourdb/FilterEval.h"
 #include "tools/common/tourdb/RestShapes.h"
@@ -290,7 +292,7 @@ const char* DefaultMessage(int status) {
 struct Server::Impl {
     Database& database;
     ServerOptions options;
-    httplib::Server server;
+    Tools::HttpServer server;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     std::mutex stopMutex;
@@ -301,13 +303,13 @@ struct Server::Impl {
     // The avatar models and their thumbnails by file name, made once at start.
     std::map<std::string, std::pair<std::string, std::string>> avatarFiles;
 
-    Impl(Database& database, ServerOptions options) : database(database), options(std::move(options)) {
+    Impl(Database& database, ServerOptions optionsIn)
+        : database(database), options(std::move(optionsIn)),
+          server(options.http, options.maxBodyBytes, std::nullopt, options.log) {
         // A client that hangs up before its answer is written must not end the process.
         std::signal(SIGPIPE, SIG_IGN);
         // One request per connection: stopping never waits on an idle keep-alive connection.
         server.set_keep_alive_max_count(1);
-        server.set_payload_max_length(this->options.maxBodyBytes);
-        server.new_task_queue = [] { return new httplib::ThreadPool(8); };
         // What went wrong inside stays in the server's log: an exception's text may
         // name files, SQL or library details, none of which a client should see.
         server.set_exception_handler(
@@ -329,7 +331,8 @@ struct Server::Impl {
         });
         if (this->options.log) {
             server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-                this->options.log(fmt::format("{} {} {}", req.method, req.path, res.status));
+                this->options.log(fmt::format("{} {} {}", Engine::EscapeForLog(req.method),
+                                              Engine::EscapeForLog(req.path), res.status));
             });
         }
         for (const auto& avatar : Tools::DemoAvatars()) {
@@ -395,7 +398,8 @@ struct Server::Impl {
 
     void LogInternal(const httplib::Request& req, const std::string& detail) {
         if (options.log)
-            options.log(fmt::format("{} {} failed: {}", req.method, req.path, detail));
+            options.log(fmt::format("{} {} failed: {}", Engine::EscapeForLog(req.method),
+                                    Engine::EscapeForLog(req.path), Engine::EscapeForLog(detail)));
     }
 
     void CheckHeaders(const httplib::Request& req) {

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/HttpLimits.h"
+
 namespace LocalDb {
 
 class Database;
@@ -32,8 +34,11 @@ struct ServerOptions {
     std::string apiKey = "local-key";
     int port = 0; // 0 lets the system choose
     std::size_t maxBodyBytes = 64 * 1024 * 1024;
-    // One line per answered request ("GET /v1/objects/object_3/records 200");
-    // never a body, a header or a query. Called from the server's threads.
+    // How long a client may take over its request and its answer, and how many are served at once.
+    Tools::HttpLimits http;
+    // One line per answered request ("GET /v1/objects/object_3/records 200") and per
+    // connection cut for its slowness; never a body, a header or a query. Called from
+    // the server's threads.
     std::function<void(const std::string&)> log;
 };
 

@@ -16,12 +16,15 @@
 namespace ObjectStore {
 namespace {
 
-constexpr const char* Usage =
-    "usage: corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...\n"
-    "         [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]\n"
-    "         [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]\n"
-    "       corvane-objectstore --new-key-pair DIR | --new-certificate DIR\n"
-    "Credentials: CORVANE_OBJECTSTORE_ACCESS_KEY_ID and CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY.\n";
+std::string Usage() {
+    return "usage: corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...\n"
+           "         [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]\n"
+           "         [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]\n"
+           "         [--header-timeout-ms N] [--body-timeout-ms N] [--write-timeout-ms N] [--workers N]\n"
+           "       corvane-objectstore --new-key-pair DIR | --new-certificate DIR\n"
+           "Credentials: CORVANE_OBJECTSTORE_ACCESS_KEY_ID and CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY.\n" +
+           Tools::HttpLimitsUsage();
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,7 +71,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             const std::string& arg = reader.Option();
             auto value = [&] { return reader.Value(); };
             if (arg == "--help" || arg == "-h") {
-                out << Usage;
+                out << Usage();
                 return 0;
             } else if (arg == "--root") {
                 options.root = value();
@@ -96,12 +99,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 newKeyPairDir = value();
             } else if (arg == "--new-certificate") {
                 newCertificateDir = value();
+            } else if (Tools::ReadHttpLimitOption(arg, value, options.http)) {
             } else {
                 throw std::invalid_argument("unknown option " + arg);
             }
         }
     } catch (const std::exception& e) {
-        err << "corvane-objectstore: " << e.what() << "\n" << Usage;
+        err << "corvane-objectstore: " << e.what() << "\n" << Usage();
         return 2;
     }
 

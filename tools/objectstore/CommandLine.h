@@ -4,6 +4,7 @@
 //   corvane-objectstore [--root DIR] [--port N] [--bucket NAME]...
 //                       [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]
 //                       [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]
+//                       [--header-timeout-ms N] [--body-timeout-ms N] [--write-timeout-ms N] [--workers N]
 //   corvane-objectstore --new-key-pair DIR
 //   corvane-objectstore --new-certificate DIR
 //
@@ -13,7 +14,10 @@
 // --new-key-pair writes DIR/private.pem (readable by the user only) and
 // DIR/public.pem for signing download links, and exits; --new-certificate
 // writes DIR/key.pem and a self-signed DIR/cert.pem for --cert and --cert-key
-// (clients trust cert.pem itself), and exits.
+// (clients trust cert.pem itself), and exits. A client has --header-timeout-ms (5000)
+// from its connect to the end of its request headers, --body-timeout-ms (10000) for
+// the body and --write-timeout-ms (30000) to take the answer; --workers (32) requests
+// are served at once.
 #include <functional>
 #include <iosfwd>
 #include <string>

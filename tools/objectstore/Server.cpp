@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include "platform/engine/Debug.h"
 #include "platform/net/Url.h"
+#include "tools/common/HttpServer.h"
 #include "tools/objectstore/ContentDelivery.h"
 #include "tools/objectstore/Crypto.h"
 #include "tools/objectstore/SigV4.h"
@@ -75,7 +77,7 @@ struct Server::Impl {
     ServerOptions options;
     Store store;
     ContentDelivery delivery;
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<Tools::HttpServer> server;
     std::thread thread;
     std::atomic<bool> listenEnded{false};
     std::mutex stopMutex;
@@ -94,19 +96,13 @@ struct Server::Impl {
             delivery.AddKeyPair(id, pem);
 
         std::signal(SIGPIPE, SIG_IGN);
-        if (!options.certificateFile.empty() || !options.privateKeyFile.empty()) {
-            auto tls = std::make_unique<httplib::SSLServer>(options.certificateFile.c_str(),
-                                                            options.privateKeyFile.c_str());
-            if (!tls->is_valid())
-                throw std::invalid_argument("The certificate or its key cannot be read");
-            server = std::move(tls);
-        } else {
-            server = std::make_unique<httplib::Server>();
-        }
+        std::optional<Tools::HttpTls> tls;
+        if (!options.certificateFile.empty() || !options.privateKeyFile.empty())
+            tls = Tools::HttpTls{options.certificateFile, options.privateKeyFile};
+        // Throws std::invalid_argument "The certificate or its key cannot be read".
+        server = std::make_unique<Tools::HttpServer>(options.http, options.maxObjectBytes, tls, options.log);
         // One request per connection: stopping never waits on an idle keep-alive connection.
         server->set_keep_alive_max_count(1);
-        server->set_payload_max_length(options.maxObjectBytes);
-        server->new_task_queue = [] { return new httplib::ThreadPool(4); };
         server->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
                                          std::exception_ptr) {
             Reply(res, Refusal{500, "InternalError", "We encountered an internal error. Please try again."},
@@ -119,10 +115,14 @@ struct Server::Impl {
                 Reply(res,
                       Refusal{400, "EntityTooLarge", "Your proposed upload exceeds the maximum allowed size"},
                       req.path);
+            else if (res.status == 400)
+                Reply(res, Refusal{400, "BadRequest", "An error occurred when parsing the HTTP request."},
+                      req.path);
         });
         if (options.log) {
             server->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-                this->options.log(fmt::format("{} {} {}", req.method, req.path, res.status));
+                this->options.log(fmt::format("{} {} {}", Engine::EscapeForLog(req.method),
+                                              Engine::EscapeForLog(req.path), res.status));
             });
         }
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/HttpLimits.h"
+
 namespace ObjectStore {
 
 struct ServerOptions {
@@ -42,9 +44,12 @@ struct ServerOptions {
     // Certificate and key PEM files: set both to serve https.
     std::string certificateFile;
     std::string privateKeyFile;
+    // How long a client may take over its request and its answer, and how many are served at once.
+    Tools::HttpLimits http;
     // Unset: the system clock.
     std::function<std::chrono::system_clock::time_point()> clock;
-    // One line per answered request; called from the server's threads.
+    // One line per answered request and per connection cut for its slowness; called from
+    // the server's threads.
     std::function<void(const std::string&)> log;
 };
 
