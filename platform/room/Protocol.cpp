@@ -380,6 +380,7 @@ std::string Encode(const Message& m) {
     case Op::JoinFailed:
     case Op::CreateFailed:
     case Op::Bye:
+    case Op::Refused:
         j["c"] = m.code;
         j["t"] = m.text;
         break;
@@ -510,6 +511,7 @@ DecodeResult Decode(std::string_view bytes) {
         case Op::JoinFailed:
         case Op::CreateFailed:
         case Op::Bye:
+        case Op::Refused:
             m.code = Int(j, "c");
             m.text = Text(j, "t");
             break;

@@ -53,7 +53,8 @@ enum class Op : std::uint8_t {
     PlayerPropertiesChanged = 29, // actor = player, sender = writer, properties
     Event = 30,                   // code, sender, value, flag = reliable
     RpcCall = 31,                 // text = method, sender, args
-    Bye = 32, // code (DisconnectCause of the server), text = reason; the connection ends next
+    Bye = 32,     // code (DisconnectCause of the server), text = reason; the connection ends next
+    Refused = 33, // code = the refused operation (a property write over the room's bounds), text = reason
     // chat service -> client
     ChatSubscribed =
         50,           // text = channel, args = the channel's history, oldest first, as [sender, text] pairs

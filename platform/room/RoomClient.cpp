@@ -421,6 +421,11 @@ void RoomClient::Apply(Inbound& item) {
     case Wire::Op::Bye:
         byeCause.emplace(CauseOfBye(m.code), m.text);
         return;
+    case Wire::Op::Refused:
+        // What the local copy took at once the server put back with a change that follows.
+        Engine::Debug::LogWarning(fmt::format("Room client: the server refused operation {}: {}", m.code,
+                                              Engine::EscapeForLog(m.text)));
+        return;
     default:
         break;
     }

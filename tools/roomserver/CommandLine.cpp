@@ -1,7 +1,11 @@
 #include "tools/roomserver/CommandLine.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "tools/common/CommandLine.h"
 #include "tools/common/SelfSignedCertificate.h"
@@ -17,6 +21,62 @@ std::filesystem::path DefaultDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "corvane-roomserver";
     return std::filesystem::current_path() / "corvane-roomserver-data";
+}
+
+// The limits' flags: "--max-room-property-bytes N" and the like, each a whole number.
+struct LimitFlag {
+    const char* name;
+    std::int64_t min;
+    std::int64_t max;
+    std::function<void(ServerOptions&, std::int64_t)> set;
+};
+
+const std::vector<LimitFlag>& LimitFlags() {
+    constexpr std::int64_t Big = std::int64_t{1} << 40;
+    static const std::vector<LimitFlag> flags = {
+        {"--max-room-property-bytes", 0, Big,
+         [](auto& o, auto v) { o.maxRoomPropertyBytes = static_cast<std::size_t>(v); }},
+        {"--max-player-property-bytes", 0, Big,
+         [](auto& o, auto v) { o.maxPlayerPropertyBytes = static_cast<std::size_t>(v); }},
+        {"--max-room-state-bytes", 0, Big,
+         [](auto& o, auto v) { o.maxRoomStateBytes = static_cast<std::size_t>(v); }},
+        {"--max-player-ttl-ms", 0, INT32_MAX,
+         [](auto& o, auto v) { o.maxPlayerTtlMs = static_cast<std::int32_t>(v); }},
+        {"--max-empty-room-ttl-ms", 0, INT32_MAX,
+         [](auto& o, auto v) { o.maxEmptyRoomTtlMs = static_cast<std::int32_t>(v); }},
+        {"--max-players-per-room", 1, INT32_MAX,
+         [](auto& o, auto v) { o.maxPlayersPerRoom = static_cast<std::int32_t>(v); }},
+        {"--max-rooms-per-connection", 0, INT32_MAX,
+         [](auto& o, auto v) { o.maxRoomsPerConnection = static_cast<int>(v); }},
+        {"--max-created-room-bytes", 0, Big,
+         [](auto& o, auto v) { o.maxCreatedRoomBytesPerConnection = static_cast<std::size_t>(v); }},
+        {"--hello-timeout-ms", 1, INT32_MAX, [](auto& o, auto v) { o.helloTimeoutMs = v; }},
+        {"--udp-peers", 1, 4095, [](auto& o, auto v) { o.maxUdpPeers = static_cast<int>(v); }},
+        {"--max-messages-per-second", 1, Big,
+         [](auto& o, auto v) { o.maxMessagesPerSecond = static_cast<double>(v); }},
+        {"--max-bytes-per-second", 1, Big,
+         [](auto& o, auto v) { o.maxBytesPerSecond = static_cast<double>(v); }},
+        {"--max-waiting-bytes", 0, Big,
+         [](auto& o, auto v) { o.maxWaitingBytes = static_cast<std::size_t>(v); }},
+    };
+    return flags;
+}
+
+bool ParseLimit(const LimitFlag& flag, const std::string& text, ServerOptions& options) {
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < flag.min ||
+        value > flag.max)
+        return false;
+    flag.set(options, value);
+    return true;
+}
+
+const LimitFlag* FindLimit(const std::string& name) {
+    for (const auto& flag : LimitFlags())
+        if (name == flag.name)
+            return &flag;
+    return nullptr;
 }
 
 bool ParsePort(const std::string& text, int& port) {
@@ -46,6 +106,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         } else if (a == "--cert" && value(certFile)) {
         } else if (a == "--key" && value(keyFile)) {
         } else if (a == "--data" && value(dataFolder)) {
+        } else if (const auto* limit = FindLimit(a); limit && value(v) && ParseLimit(*limit, v, options)) {
         } else if (a == "--print-ports") {
             printPorts = true;
         } else if (a == "--quiet") {
@@ -54,7 +115,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "corvane-roomserver: bad argument " << a << "\n"
                 << "usage: corvane-roomserver [--host A] [--wss-port N] [--udp-port N] [--app-id ID]\n"
                 << "       [--chat-app-id ID]\n"
-                << "       [--cert FILE --key FILE] [--data DIR] [--print-ports] [--quiet]\n";
+                << "       [--cert FILE --key FILE] [--data DIR] [--print-ports] [--quiet] [limits]\n"
+                << "limits (whole numbers; see the program's documentation):";
+            for (const auto& flag : LimitFlags())
+                err << " " << flag.name;
+            err << "\n";
             return 2;
         }
     }

@@ -12,6 +12,24 @@
 //   --print-ports       print "ports wss=N udp=N" once listening (for scripts)
 //   --quiet             no log lines
 //
+// Limits, so that one client never harms the others (whole numbers; defaults in brackets):
+//   --max-room-property-bytes N     a room's properties as they travel [1048576]
+//   --max-player-property-bytes N   one member's properties [65536]
+//   --max-room-state-bytes N        a room's and all its members' properties: the join
+//                                   answer, kept under the client's 4 MiB [3145728]
+//   --max-player-ttl-ms N           the longest player time to live granted [300000]
+//   --max-empty-room-ttl-ms N       the longest empty-room time to live granted [300000]
+//   --max-players-per-room N        a room's largest number of players (also for "no limit") [255]
+//   --max-rooms-per-connection N    rooms one connection may have created that still exist [8]
+//   --max-created-room-bytes N      those rooms' properties together [4194304]
+//   --hello-timeout-ms N            a connection that has not said Hello by then is dropped [5000]
+//   --udp-peers N                   ENet peer slots of the UDP port, up to 4095 [1024]
+//   --max-messages-per-second N     one connection's inbound rate, bursts of twice that [200]
+//   --max-bytes-per-second N        likewise in bytes (bursts of at least one largest message) [524288]
+//   --max-waiting-bytes N           what may wait beyond that rate before the connection is
+//                                   disconnected [1048576]
+// A write or a create that would pass a property bound is refused with its reason.
+//
 // Runs until waitForStop returns; returns the exit code.
 #include <functional>
 #include <ostream>

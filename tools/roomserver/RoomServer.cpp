@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <time.h>
@@ -15,6 +17,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
+#include "platform/engine/Debug.h"
 #include "platform/room/detail/EnetDriver.h"
 #include "tools/common/detail/WebSocketServerCore.h"
 #include "tools/roomserver/ChatService.h"
@@ -33,15 +36,52 @@ constexpr const char* GameAlreadyExists = "A game with this name already exists"
 constexpr const char* RejoinNotSupported = "Room does not support rejoing. PlayerTTL is 0";
 constexpr const char* UserDoesNotExist = "User does not exist in this game";
 constexpr auto SweepPeriod = std::chrono::milliseconds(250);
+// How often messages waiting for a connection's inbound rate are looked at again.
+constexpr auto WaitingPeriod = std::chrono::milliseconds(10);
+// User ids and room names are device and session ids; anything longer is not one.
+constexpr std::size_t MaxNameBytes = 1024;
 
 std::string Keys(const RoomValueMap& map) {
     std::string out;
     for (const auto& [key, value] : map) {
         if (!out.empty())
             out += ", ";
-        out += key;
+        out += Engine::EscapeForLog(key);
     }
     return out;
+}
+
+// Outside text as it goes into a log line.
+std::string Shown(const std::string& text) {
+    return Engine::EscapeForLog(text);
+}
+
+// One property's bytes as it travels: its key and its value.
+std::size_t EntryBytes(const std::string& key, const Room::RoomValue& value) {
+    return Wire::EncodeValue(Room::RoomValue(key)).size() + Wire::EncodeValue(value).size();
+}
+
+std::size_t PropertyBytes(const RoomValueMap& properties) {
+    std::size_t total = 0;
+    for (const auto& [key, value] : properties)
+        total += EntryBytes(key, value);
+    return total;
+}
+
+// What properties holding `now` bytes would hold once changes are merged in.
+std::size_t BytesAfter(const RoomValueMap& properties, std::size_t now, const RoomValueMap& changes) {
+    for (const auto& [key, value] : changes) {
+        if (const auto* old = Room::Find(properties, key))
+            now -= EntryBytes(key, *old);
+        if (!value.IsNull())
+            now += EntryBytes(key, value);
+    }
+    return now;
+}
+
+// A time to live the server grants: up to its cap; a negative one (forever) is the cap.
+std::int32_t Granted(std::int32_t asked, std::int32_t cap) {
+    return asked < 0 || asked > cap ? cap : asked;
 }
 
 } // namespace
@@ -59,6 +99,17 @@ struct Server::Impl {
         std::string userId;
         std::string room; // empty: not in a room
         std::int32_t actor = 0;
+        std::int64_t openedAt = 0;
+        // Rooms this connection created that still exist, and their property bytes.
+        std::set<std::string> created;
+        std::size_t createdBytes = 0;
+        // The inbound rate: tokens of messages and bytes, refilled with the clock, and what
+        // waits for them in arrival order.
+        double messageTokens = 0;
+        double byteTokens = 0;
+        std::int64_t refilledAt = 0;
+        std::deque<std::string> waiting;
+        std::size_t waitingBytes = 0;
     };
 
     struct Member {
@@ -67,6 +118,7 @@ struct Server::Impl {
         std::uint64_t connection = 0; // 0 while inactive
         std::int64_t inactiveSince = 0;
         RoomValueMap properties;
+        std::size_t propertyBytes = 0;
         bool Inactive() const { return connection == 0; }
     };
 
@@ -74,6 +126,9 @@ struct Server::Impl {
         std::string name;
         Wire::RoomOptions options;
         RoomValueMap properties;
+        std::size_t propertyBytes = 0;
+        // The connection that created it while that connection lasts, else 0.
+        std::uint64_t creator = 0;
         std::vector<Member> members; // join order
         std::int32_t nextActor = 1;
         std::optional<std::int64_t> emptySince;
@@ -91,6 +146,13 @@ struct Server::Impl {
                     return &m;
             return nullptr;
         }
+        // The room's and its members' property bytes: what a join answer carries.
+        std::size_t StateBytes() const {
+            std::size_t total = propertyBytes;
+            for (const auto& m : members)
+                total += m.propertyBytes;
+            return total;
+        }
         int ActiveCount() const {
             return static_cast<int>(
                 std::count_if(members.begin(), members.end(), [](auto& m) { return !m.Inactive(); }));
@@ -98,7 +160,7 @@ struct Server::Impl {
     };
 
     explicit Impl(ServerOptions o)
-        : options(std::move(o)), sweep(ioc),
+        : options(std::move(o)), sweep(ioc), waitingTimer(ioc),
           chat(options.chatHistoryLength,
                [this](std::uint64_t id, const Wire::Message& m, const std::string& bytes) {
                    auto it = connections.find(id);
@@ -109,14 +171,16 @@ struct Server::Impl {
                        receivedByUser[it->second.userId].push_back(m);
                    Flush();
                }) {
-        if (!options.clock) {
-            auto start = std::chrono::steady_clock::now();
-            options.clock = [start] {
-                return std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now() - start)
-                    .count();
-            };
-        }
+        auto start = std::chrono::steady_clock::now();
+        auto steady = [start] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         start)
+                .count();
+        };
+        if (!options.clock)
+            options.clock = steady;
+        if (!options.rateClock)
+            options.rateClock = steady;
     }
 
     ~Impl() { Stop(); }
@@ -158,7 +222,9 @@ struct Server::Impl {
             if (enet_address_set_host_ip(&address, options.host.c_str()) != 0)
                 throw std::runtime_error("room server: not an IP address: " + options.host);
             address.port = static_cast<enet_uint16>(options.udpPort);
-            enet = enet_host_create(&address, 256, Room::detail::ChannelCount, 0, 0);
+            const auto slots = static_cast<std::size_t>(
+                std::clamp(options.maxUdpPeers, 1, static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID)));
+            enet = enet_host_create(&address, slots, Room::detail::ChannelCount, 0, 0);
             if (!enet)
                 throw std::runtime_error(
                     fmt::format("room server: cannot listen on {}:{} (UDP)", options.host, options.udpPort));
@@ -180,6 +246,7 @@ struct Server::Impl {
         stopped = true;
         boost::asio::post(ioc, [this] {
             sweep.cancel();
+            waitingTimer.cancel();
             if (ws)
                 ws->Stop();
             if (enetDriver)
@@ -223,6 +290,10 @@ struct Server::Impl {
         auto& c = connections[id];
         c.id = id;
         c.protocol = protocol;
+        c.openedAt = options.clock();
+        c.refilledAt = options.rateClock();
+        c.messageTokens = MessageBurst();
+        c.byteTokens = ByteBurst();
         return c;
     }
 
@@ -247,8 +318,7 @@ struct Server::Impl {
             return;
         auto reason = fmt::format("a frame over {} bytes", options.maxMessageBytes);
         NoteError(reason);
-        Log(fmt::format("closing connection {} ({}): {}", c->first,
-                        c->second.userId.empty() ? "-" : c->second.userId, reason));
+        Log(fmt::format("closing connection {} ({}): {}", c->first, Who(c->second), reason));
         // The transport closes itself; the membership ends now.
         c->second.closing = true;
         LeaveRoomOnLoss(c->second);
@@ -367,10 +437,11 @@ struct Server::Impl {
         if (it == connections.end() || it->second.closing)
             return;
         NoteError(reason);
-        Log(fmt::format("closing connection {} ({}): {}", id,
-                        it->second.userId.empty() ? "-" : it->second.userId, reason));
+        Log(fmt::format("closing connection {} ({}): {}", id, Who(it->second), Shown(reason)));
         CloseWithBye(it->second, Wire::ByeCode::ProtocolError, reason);
     }
+
+    static std::string Who(const Connection& c) { return c.userId.empty() ? "-" : Shown(c.userId); }
 
     void NoteError(const std::string& reason) {
         {
@@ -385,12 +456,102 @@ struct Server::Impl {
         if (it == connections.end())
             return;
         LeaveRoomOnLoss(it->second);
+        for (const auto& name : it->second.created)
+            if (auto room = rooms.find(name); room != rooms.end() && room->second.creator == id)
+                room->second.creator = 0;
+        waitingConnections.erase(id);
         connections.erase(it);
     }
 
     // ---- protocol ----------------------------------------------------------
 
+    // ---- inbound rate --------------------------------------------------------
+
+    double MessageBurst() const { return std::max(1.0, 2 * options.maxMessagesPerSecond); }
+    double ByteBurst() const {
+        return std::max(static_cast<double>(options.maxMessageBytes), 2 * options.maxBytesPerSecond);
+    }
+
+    void Refill(Connection& c) {
+        const auto now = options.rateClock();
+        const double seconds = static_cast<double>(std::max<std::int64_t>(0, now - c.refilledAt)) / 1000.0;
+        c.refilledAt = now;
+        c.messageTokens = std::min(MessageBurst(), c.messageTokens + seconds * options.maxMessagesPerSecond);
+        c.byteTokens = std::min(ByteBurst(), c.byteTokens + seconds * options.maxBytesPerSecond);
+    }
+
+    bool TakeTokens(Connection& c, std::size_t bytes) {
+        if (c.messageTokens < 1 || c.byteTokens < static_cast<double>(bytes))
+            return false;
+        c.messageTokens -= 1;
+        c.byteTokens -= static_cast<double>(bytes);
+        return true;
+    }
+
+    // Every message a connection sends passes here: at its rate it is handled at once;
+    // beyond, it waits its turn (the sender's later messages behind it).
     void OnMessage(std::uint64_t id, std::string_view bytes) {
+        auto it = connections.find(id);
+        if (it == connections.end() || it->second.closing)
+            return;
+        auto& c = it->second;
+        Refill(c);
+        if (c.waiting.empty() && TakeTokens(c, bytes.size()))
+            return Handle(id, bytes);
+        c.waiting.emplace_back(bytes);
+        c.waitingBytes += bytes.size();
+        if (c.waitingBytes > options.maxWaitingBytes) {
+            const auto reason =
+                fmt::format("over its inbound rate ({} messages and {} bytes a second) with {} bytes waiting",
+                            options.maxMessagesPerSecond, options.maxBytesPerSecond, c.waitingBytes);
+            NoteError(reason);
+            Log(fmt::format("closing connection {} ({}): {}", id, Who(c), reason));
+            c.waiting.clear();
+            c.waitingBytes = 0;
+            waitingConnections.erase(id);
+            return CloseWithBye(c, Wire::ByeCode::Kicked, reason);
+        }
+        if (waitingConnections.insert(id).second && waitingConnections.size() == 1)
+            ScheduleWaiting();
+    }
+
+    // Handles what waits as far as each connection's tokens allow.
+    void HandleWaiting() {
+        for (auto it = waitingConnections.begin(); it != waitingConnections.end();) {
+            const auto id = *it;
+            auto found = connections.find(id);
+            bool done = true;
+            if (found != connections.end() && !found->second.closing) {
+                auto& c = found->second;
+                Refill(c);
+                while (!c.waiting.empty() && TakeTokens(c, c.waiting.front().size())) {
+                    auto bytes = std::move(c.waiting.front());
+                    c.waiting.pop_front();
+                    c.waitingBytes -= bytes.size();
+                    Handle(id, bytes);
+                    // The message may have closed the connection (and so dropped what waits).
+                    found = connections.find(id);
+                    if (found == connections.end() || found->second.closing)
+                        break;
+                }
+                done = found == connections.end() || found->second.waiting.empty();
+            }
+            it = done ? waitingConnections.erase(it) : std::next(it);
+        }
+    }
+
+    void ScheduleWaiting() {
+        waitingTimer.expires_after(WaitingPeriod);
+        waitingTimer.async_wait([this](boost::system::error_code ec) {
+            if (ec)
+                return;
+            HandleWaiting();
+            if (!waitingConnections.empty())
+                ScheduleWaiting();
+        });
+    }
+
+    void Handle(std::uint64_t id, std::string_view bytes) {
         auto it = connections.find(id);
         if (it == connections.end() || it->second.closing)
             return;
@@ -434,6 +595,8 @@ struct Server::Impl {
         if (m.code != Wire::ProtocolVersion)
             return ProtocolError(c.id, fmt::format("protocol version {} (this server speaks {})", m.code,
                                                    Wire::ProtocolVersion));
+        if (m.userId.size() > MaxNameBytes)
+            return ProtocolError(c.id, fmt::format("a user id over {} bytes", MaxNameBytes));
         if (!options.chatAppId.empty() && m.text == options.chatAppId) {
             c.chat = true;
             c.userId = m.userId.empty() ? fmt::format("user-{}", c.id) : m.userId;
@@ -503,7 +666,7 @@ struct Server::Impl {
             entered.players.push_back(InfoOf(room, member, false));
             FanOut(room, entered, true, member.actor);
         }
-        Log(fmt::format("room {}: actor {} ({}) {}", room.name, member.actor, member.userId,
+        Log(fmt::format("room {}: actor {} ({}) {}", Shown(room.name), member.actor, Shown(member.userId),
                         created ? "created the room" : "joined"));
     }
 
@@ -523,6 +686,8 @@ struct Server::Impl {
     }
 
     void OnJoin(Connection& c, const std::string& name, bool rejoin) {
+        if (name.size() > MaxNameBytes)
+            return ProtocolError(c.id, fmt::format("a room name over {} bytes", MaxNameBytes));
         if (!c.welcomed || !c.room.empty())
             return Fail(c, Wire::Op::JoinFailed, Wire::ErrorCode::InvalidOperation, "Already in a room");
         SweepRoom(name);
@@ -559,6 +724,8 @@ struct Server::Impl {
             return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::InvalidOperation, "Already in a room");
         if (m.text.empty())
             return ProtocolError(c.id, "a room without a name");
+        if (m.text.size() > MaxNameBytes)
+            return ProtocolError(c.id, fmt::format("a room name over {} bytes", MaxNameBytes));
         SweepRoom(m.text);
         if (forcedCreateFailures > 0) {
             --forcedCreateFailures;
@@ -566,20 +733,52 @@ struct Server::Impl {
         }
         if (rooms.count(m.text))
             return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::GameAlreadyExists, GameAlreadyExists);
+        auto properties = m.options.customProperties;
+        std::erase_if(properties, [](const auto& kv) { return kv.second.IsNull(); });
+        const auto bytes = PropertyBytes(properties);
+        std::string refusal;
+        if (static_cast<int>(c.created.size()) >= options.maxRoomsPerConnection)
+            refusal = fmt::format("this connection already created {} rooms", c.created.size());
+        else if (bytes > options.maxRoomPropertyBytes || bytes > options.maxRoomStateBytes)
+            refusal = fmt::format("the room's properties would pass {} bytes",
+                                  std::min(options.maxRoomPropertyBytes, options.maxRoomStateBytes));
+        else if (c.createdBytes + bytes > options.maxCreatedRoomBytesPerConnection)
+            refusal = fmt::format("the rooms this connection created would pass {} bytes of properties",
+                                  options.maxCreatedRoomBytesPerConnection);
+        if (!refusal.empty()) {
+            Log(fmt::format("connection {} ({}): room {} not created: {}", c.id, Who(c), Shown(m.text),
+                            refusal));
+            return Fail(c, Wire::Op::CreateFailed, Wire::ErrorCode::InvalidOperation, refusal);
+        }
         auto& room = rooms[m.text];
         room.name = m.text;
         room.options = m.options;
-        room.properties = m.options.customProperties;
-        std::erase_if(room.properties, [](const auto& kv) { return kv.second.IsNull(); });
+        room.options.maxPlayers =
+            room.options.maxPlayers <= 0 || room.options.maxPlayers > options.maxPlayersPerRoom
+                ? options.maxPlayersPerRoom
+                : room.options.maxPlayers;
+        room.options.playerTtlMs = Granted(m.options.playerTtlMs, options.maxPlayerTtlMs);
+        room.options.emptyRoomTtlMs = Granted(m.options.emptyRoomTtlMs, options.maxEmptyRoomTtlMs);
+        room.properties = std::move(properties);
+        room.propertyBytes = bytes;
+        room.creator = c.id;
+        c.created.insert(room.name);
+        c.createdBytes += bytes;
         Member member;
         member.actor = room.nextActor++;
         member.userId = c.userId;
         member.connection = c.id;
         room.members.push_back(std::move(member));
         Log(fmt::format("room {}: created (max players {}, player ttl {} ms, empty room ttl {} ms{})",
-                        room.name, room.options.maxPlayers, room.options.playerTtlMs,
+                        Shown(room.name), room.options.maxPlayers, room.options.playerTtlMs,
                         room.options.emptyRoomTtlMs,
                         room.options.publishUserId ? ", user ids published" : ""));
+        if (room.options.playerTtlMs != m.options.playerTtlMs ||
+            room.options.emptyRoomTtlMs != m.options.emptyRoomTtlMs)
+            Log(fmt::format(
+                "room {}: asked for a player ttl of {} ms and an empty room ttl of {} ms; granted {} and {}",
+                Shown(room.name), m.options.playerTtlMs, m.options.emptyRoomTtlMs, room.options.playerTtlMs,
+                room.options.emptyRoomTtlMs));
         SendJoined(c, room, room.members.back(), true);
     }
 
@@ -644,7 +843,7 @@ struct Server::Impl {
         auto actor = c.actor;
         c.room.clear();
         c.actor = 0;
-        Log(fmt::format("room {}: actor {} left", room->name, actor));
+        Log(fmt::format("room {}: actor {} left", Shown(room->name), actor));
         Wire::Message left;
         left.op = Wire::Op::Left;
         SendTo(c, left);
@@ -664,7 +863,7 @@ struct Server::Impl {
         auto* member = room->Find(actor);
         if (!member || member->connection != c.id)
             return;
-        Log(fmt::format("room {}: actor {} lost its connection", room->name, actor));
+        Log(fmt::format("room {}: actor {} lost its connection", Shown(room->name), actor));
         RemoveMember(*room, actor, true);
     }
 
@@ -696,19 +895,71 @@ struct Server::Impl {
             return FanOut(*room, call, true, c.actor);
         auto* target = room->Find(m.target);
         if (!target || target->Inactive())
-            return Log(fmt::format("room {}: remote call \"{}\" to actor {}, who is not here", room->name,
-                                   m.text, m.target));
+            return Log(fmt::format("room {}: remote call \"{}\" to actor {}, who is not here",
+                                   Shown(room->name), Shown(m.text), m.target));
         FanOut(*room, call, true, 0, m.target);
+    }
+
+    // Tells the writer why its write was refused, and puts back what its own copy already took.
+    void Refuse(Connection& c, RoomState& room, const Wire::Message& m, const RoomValueMap& current,
+                const std::string& reason) {
+        Log(fmt::format("room {}: actor {} ({}): refused a write of {}: {}", Shown(room.name), c.actor,
+                        Who(c), Keys(m.properties), reason));
+        Wire::Message refused;
+        refused.op = Wire::Op::Refused;
+        refused.code = static_cast<std::int32_t>(m.op);
+        refused.text = reason;
+        SendTo(c, refused);
+        Wire::Message back;
+        back.op = m.op == Wire::Op::SetRoomProperties ? Wire::Op::RoomPropertiesChanged
+                                                      : Wire::Op::PlayerPropertiesChanged;
+        back.actor = m.op == Wire::Op::SetRoomProperties ? 0 : m.actor;
+        for (const auto& [key, value] : m.properties) {
+            const auto* now = Room::Find(current, key);
+            back.properties[key] = now ? *now : Room::RoomValue();
+        }
+        SendTo(c, back);
+    }
+
+    // Why a write taking `what` (the room's or a member's properties) from `before` to
+    // `after` bytes must be refused; empty when it may go. The room's own properties count
+    // against what its creator may hold too.
+    std::string Overrun(const RoomState& room, const std::string& what, std::size_t before, std::size_t after,
+                        std::size_t bound, bool creatorPays) const {
+        if (after <= before)
+            return {};
+        if (after > bound)
+            return fmt::format("{} would pass {} bytes", what, bound);
+        if (room.StateBytes() - before + after > options.maxRoomStateBytes)
+            return fmt::format("the room's and its members' properties would pass {} bytes",
+                               options.maxRoomStateBytes);
+        if (creatorPays && room.creator != 0) {
+            auto creator = connections.find(room.creator);
+            if (creator != connections.end() &&
+                creator->second.createdBytes - before + after > options.maxCreatedRoomBytesPerConnection)
+                return fmt::format("the rooms its creator made would pass {} bytes of properties",
+                                   options.maxCreatedRoomBytesPerConnection);
+        }
+        return {};
     }
 
     void OnSetRoomProperties(Connection& c, const Wire::Message& m) {
         auto* room = RoomOf(c);
         if (!room)
             return;
+        const auto after = BytesAfter(room->properties, room->propertyBytes, m.properties);
+        if (auto why = Overrun(*room, "the room's properties", room->propertyBytes, after,
+                               options.maxRoomPropertyBytes, true);
+            !why.empty())
+            return Refuse(c, *room, m, room->properties, why);
+        if (room->creator != 0)
+            if (auto creator = connections.find(room->creator); creator != connections.end())
+                creator->second.createdBytes = creator->second.createdBytes - room->propertyBytes + after;
         Room::MergeProperties(room->properties, m.properties);
+        room->propertyBytes = after;
         room->lastWebFlags = m.webFlags;
-        Log(fmt::format("room {}: actor {} set {} (web flags {})", room->name, c.actor, Keys(m.properties),
-                        m.webFlags));
+        Log(fmt::format("room {}: actor {} set {} (web flags {})", Shown(room->name), c.actor,
+                        Keys(m.properties), m.webFlags));
         Wire::Message changed;
         changed.op = Wire::Op::RoomPropertiesChanged;
         changed.actor = c.actor;
@@ -723,8 +974,15 @@ struct Server::Impl {
             return;
         auto* member = room->Find(m.actor);
         if (!member)
-            return Log(fmt::format("room {}: properties of actor {}, who is not here", room->name, m.actor));
+            return Log(
+                fmt::format("room {}: properties of actor {}, who is not here", Shown(room->name), m.actor));
+        const auto after = BytesAfter(member->properties, member->propertyBytes, m.properties);
+        if (auto why = Overrun(*room, fmt::format("actor {}'s properties", m.actor), member->propertyBytes,
+                               after, options.maxPlayerPropertyBytes, false);
+            !why.empty())
+            return Refuse(c, *room, m, member->properties, why);
         Room::MergeProperties(member->properties, m.properties);
+        member->propertyBytes = after;
         Wire::Message changed;
         changed.op = Wire::Op::PlayerPropertiesChanged;
         changed.actor = m.actor;
@@ -754,12 +1012,44 @@ struct Server::Impl {
         }
         if (room.members.empty() && room.emptySince &&
             now - *room.emptySince >= room.options.emptyRoomTtlMs) {
-            Log(fmt::format("room {}: removed", room.name));
+            Log(fmt::format("room {}: removed", Shown(room.name)));
+            if (auto creator = connections.find(room.creator);
+                room.creator != 0 && creator != connections.end()) {
+                creator->second.created.erase(room.name);
+                creator->second.createdBytes -= room.propertyBytes;
+            }
             rooms.erase(it);
         }
     }
 
+    // Connections that never said Hello hold a socket (and, over UDP, one of a few peer
+    // slots) for nothing: they are dropped once their time is up.
+    void DropSilentConnections() {
+        const auto now = options.clock();
+        std::vector<std::uint64_t> silent;
+        for (const auto& [id, c] : connections)
+            if (!c.welcomed && !c.held && !c.closing && now - c.openedAt >= options.helloTimeoutMs)
+                silent.push_back(id);
+        for (auto id : silent) {
+            auto& c = connections.at(id);
+            const auto reason = fmt::format("no Hello within {} ms", options.helloTimeoutMs);
+            NoteError(reason);
+            Log(fmt::format("closing connection {}: {}", id, reason));
+            c.closing = true;
+            if (c.protocol == Protocol::WebSocketSecure) {
+                if (ws)
+                    ws->Drop(c.wsId);
+            } else if (c.peer) {
+                enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(Wire::ByeCode::ProtocolError));
+                c.peer = nullptr;
+                OnClosed(id);
+            }
+        }
+    }
+
     void SweepAll() {
+        DropSilentConnections();
+        HandleWaiting();
         std::vector<std::string> names;
         for (const auto& [name, room] : rooms)
             names.push_back(name);
@@ -782,6 +1072,7 @@ struct Server::Impl {
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work =
         boost::asio::make_work_guard(ioc);
     boost::asio::steady_timer sweep;
+    boost::asio::steady_timer waitingTimer;
     std::thread thread;
     bool started = false;
     bool stopped = false;
@@ -796,6 +1087,8 @@ struct Server::Impl {
     std::map<std::uint64_t, Connection> connections;
     std::map<WsCore::ConnectionId, std::uint64_t> wsToConnection;
     std::map<std::string, RoomState> rooms;
+    // Connections with messages waiting for their inbound rate.
+    std::set<std::uint64_t> waitingConnections;
     ConnectPolicy wssPolicy;
     ConnectPolicy udpPolicy;
     int forcedJoinFailures = 0;
@@ -872,7 +1165,7 @@ bool Server::DropClient(const std::string& userId) {
         for (auto& [id, c] : impl->connections) {
             if (c.userId != userId || c.closing)
                 continue;
-            impl->Log(fmt::format("dropping connection {} ({})", id, userId));
+            impl->Log(fmt::format("dropping connection {} ({})", id, Shown(userId)));
             if (c.protocol == Protocol::WebSocketSecure) {
                 impl->ws->Drop(c.wsId);
             } else if (c.peer) {

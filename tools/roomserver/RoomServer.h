@@ -44,6 +44,34 @@ struct ServerOptions {
     std::string certificatePem;
     std::string privateKeyPem;
     std::size_t maxMessageBytes = Room::Wire::MaxMessageBytes;
+
+    // ---- limits: one client never harms the others -------------------------
+    // Property bytes (as they travel) of a room, of one member, and of a room and all its
+    // members together: a write that would pass one is refused, so the join answer stays
+    // well under the client's 4 MiB.
+    std::size_t maxRoomPropertyBytes = 1024 * 1024;
+    std::size_t maxPlayerPropertyBytes = 64 * 1024;
+    std::size_t maxRoomStateBytes = 3 * 1024 * 1024;
+    // The largest player and empty-room times to live granted (a client asking more, or
+    // forever, gets these), and how many players a room may have at most.
+    std::int32_t maxPlayerTtlMs = 5 * 60 * 1000;
+    std::int32_t maxEmptyRoomTtlMs = 5 * 60 * 1000;
+    std::int32_t maxPlayersPerRoom = 255;
+    // Rooms one connection may have created that still exist, and their property bytes together.
+    int maxRoomsPerConnection = 8;
+    std::size_t maxCreatedRoomBytesPerConnection = 4 * 1024 * 1024;
+    // A connection that has not said Hello this long after it opened is dropped.
+    std::int64_t helloTimeoutMs = 5000;
+    // ENet peer slots of the UDP port.
+    int maxUdpPeers = 1024;
+    // What one connection may send: messages and bytes a second (with bursts of twice
+    // that, and never less than one message of maxMessageBytes); beyond, its messages
+    // wait, and a connection with more than maxWaitingBytes waiting is disconnected.
+    // Milliseconds of the inbound-rate clock: the steady clock unless set (tests).
+    std::function<std::int64_t()> rateClock;
+    double maxMessagesPerSecond = 200;
+    double maxBytesPerSecond = 512 * 1024;
+    std::size_t maxWaitingBytes = 1024 * 1024;
     // Milliseconds of the time-to-live clock; the steady clock unless set (tests).
     std::function<std::int64_t()> clock;
     // Keep every message sent to each connection (tests; see Received).

@@ -198,6 +198,10 @@ TEST(WireMessages, EachOperationRoundTrips) {
         m.userId = "guide";
         m.value = RoomValue("Welcome");
     });
+    add(Wire::Op::Refused, [](auto& m) {
+        m.code = static_cast<int>(Wire::Op::SetRoomProperties);
+        m.text = "the room's properties would pass 1048576 bytes";
+    });
     for (const auto& m : messages) {
         SCOPED_TRACE(static_cast<int>(m.op));
         auto decoded = Wire::Decode(Wire::Encode(m));

@@ -1,83 +1,14 @@
 // Hostile or broken senders: the server closes only their connection, with a
 // logged reason, and the room goes on.
-#include <condition_variable>
-#include <mutex>
-
 #include "platform/room/Protocol.h"
-#include "platform/room/detail/Transport.h"
+#include "tools/roomserver/tests/RawTransport.h"
 #include "tools/roomserver/tests/RoomFixture.h"
 
 using Room::RoomValue;
 using RoomServer::Protocol;
+using RoomTests::RawTransport;
 using RoomTests::RoomFixture;
 namespace Wire = Room::Wire;
-
-namespace {
-
-// A bare transport that says Hello and then sends whatever the test gives it.
-class RawSender {
-public:
-    RawSender(Protocol protocol, const Room::AppSettings& settings) {
-        Room::detail::TransportOptions options;
-        options.caFile = settings.caFile;
-        transport = protocol == Protocol::Udp ? Room::detail::MakeEnetTransport(options)
-                                              : Room::detail::MakeWebSocketTransport(options);
-        Room::detail::TransportHandlers h;
-        h.OnOpen = [this] { Note([&] { open = true; }); };
-        h.OnMessage = [this](std::string bytes) {
-            auto decoded = Wire::Decode(bytes);
-            Note([&] {
-                if (decoded.message)
-                    received.push_back(*decoded.message);
-            });
-        };
-        h.OnClose = [this](Room::detail::TransportEnd, std::string) { Note([&] { closed = true; }); };
-        transport->Connect("127.0.0.1", settings.port, std::move(h));
-        Wait([&] { return open || closed; });
-        Wire::Message hello;
-        hello.op = Wire::Op::Hello;
-        hello.text = settings.appIdRealtime;
-        hello.userId = "raw";
-        hello.code = Wire::ProtocolVersion;
-        transport->Send(Wire::Encode(hello), true);
-        Wait([&] { return !received.empty() || closed; });
-    }
-
-    void Send(std::string bytes) { transport->Send(std::move(bytes), true); }
-
-    bool WaitClosed() {
-        return Wait([&] { return closed; });
-    }
-    std::optional<Wire::Message> LastBye() {
-        std::lock_guard lock(mutex);
-        for (auto it = received.rbegin(); it != received.rend(); ++it)
-            if (it->op == Wire::Op::Bye)
-                return *it;
-        return std::nullopt;
-    }
-
-private:
-    template <typename F> void Note(F&& f) {
-        {
-            std::lock_guard lock(mutex);
-            f();
-        }
-        changed.notify_all();
-    }
-    template <typename P> bool Wait(P&& done) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(15), done);
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    bool closed = false;
-    std::vector<Wire::Message> received;
-    std::unique_ptr<Room::detail::Transport> transport;
-};
-
-} // namespace
 
 class BadInput : public RoomFixture {};
 INSTANTIATE_TEST_SUITE_P(Both, BadInput, ::testing::Values(Protocol::WebSocketSecure, Protocol::Udp),
@@ -112,7 +43,7 @@ TEST_P(BadInput, AMalformedMessageClosesOnlyItsSender) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto errorsBefore = server->ClosedForErrors().size();
-        RawSender raw(GetParam(), Settings());
+        RawTransport raw(GetParam(), Settings());
         raw.Send(c.bytes);
         ASSERT_TRUE(raw.WaitClosed());
         ASSERT_TRUE(server->WaitForClosedForErrors(errorsBefore + 1, std::chrono::seconds(15)));

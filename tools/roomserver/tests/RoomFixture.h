@@ -55,9 +55,13 @@ protected:
             std::lock_guard lock(logMutex);
             logLines.push_back(line);
         };
+        Configure(options);
         server = std::make_unique<RoomServer::Server>(options);
         server->Start();
     }
+
+    // A suite's own limits, before the server starts.
+    virtual void Configure(RoomServer::ServerOptions&) {}
 
     void TearDown() override {
         peers.clear();

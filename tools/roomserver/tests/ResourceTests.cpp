@@ -1,0 +1,242 @@
+// Members that try to exhaust the server's memory, its rooms, its slots or its
+// thread: each is refused, throttled or cut with a logged reason, and a pair of
+// bystanders in a room of their own keeps getting its events within 100 ms.
+#include <algorithm>
+#include <climits>
+
+#include "platform/room/Protocol.h"
+#include "testing/LogCapture.h"
+#include "tools/roomserver/tests/RawTransport.h"
+#include "tools/roomserver/tests/RoomBystander.h"
+#include "tools/roomserver/tests/RoomFixture.h"
+
+using Room::RoomValue;
+using RoomServer::Protocol;
+using RoomTests::RawTransport;
+using RoomTests::RoomBystander;
+using RoomTests::RoomFixture;
+namespace Wire = Room::Wire;
+
+namespace {
+
+constexpr auto BystanderBound = std::chrono::milliseconds(100);
+
+std::size_t CountOp(const std::vector<Wire::Message>& messages, Wire::Op op) {
+    return static_cast<std::size_t>(
+        std::count_if(messages.begin(), messages.end(), [&](const Wire::Message& m) { return m.op == op; }));
+}
+
+} // namespace
+
+// The inbound rate runs on a clock of the test's, so a burst beyond it waits until the test moves it.
+class Resources : public RoomFixture {
+protected:
+    void Configure(RoomServer::ServerOptions& options) override {
+        options.rateClock = [this] { return rateNow.load(); };
+        options.maxUdpPeers = 16;
+        options.maxCreatedRoomBytesPerConnection = 1024 * 1024;
+    }
+    bool Logged(const std::string& part) {
+        auto lines = Log();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+    // Moves the rate clock on a second at a time, letting what waits through.
+    void LetRateRefill(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            rateNow += 1000;
+            server->SweepExpired();
+        }
+    }
+
+    std::atomic<std::int64_t> rateNow{0};
+};
+INSTANTIATE_TEST_SUITE_P(Both, Resources, ::testing::Values(Protocol::WebSocketSecure, Protocol::Udp),
+                         RoomTests::ProtocolName);
+
+TEST_P(Resources, PropertyWritesThatWouldMakeTheRoomUnjoinableAreRefusedWithTheirReason) {
+    RoomBystander bystander(Settings());
+    ASSERT_TRUE(bystander.Ready());
+    Testing::LogCapture clientLog;
+    auto& attacker = Peer("attacker");
+    ASSERT_TRUE(attacker.Join("big", Options()));
+    // Each write is answered (fanned out, or refused) before the rate clock moves on.
+    auto answered = [&] {
+        auto received = server->Received("attacker");
+        return CountOp(received, Wire::Op::Refused) +
+               static_cast<std::size_t>(std::count_if(received.begin(), received.end(), [](auto& m) {
+                   return m.op == Wire::Op::RoomPropertiesChanged && m.actor != 0;
+               }));
+    };
+    for (std::size_t i = 0; i < 10; ++i) {
+        ASSERT_TRUE(attacker.Client().SetRoomProperties(
+            {{"p" + std::to_string(i), RoomValue(std::string(500 * 1024, static_cast<char>('a' + i)))}}));
+        ASSERT_TRUE(attacker.PumpUntil([&] { return answered() >= i + 1; })) << i;
+        LetRateRefill(1);
+    }
+    // A member's own properties have a bound of their own.
+    ASSERT_TRUE(attacker.Client().SetPlayerProperties(attacker.ActorNumber(),
+                                                      {{"avatar", RoomValue(std::string(100 * 1024, 'x'))}}));
+    ASSERT_TRUE(
+        attacker.PumpUntil([&] { return CountOp(server->Received("attacker"), Wire::Op::Refused) == 9; }));
+
+    // Two fit; the later ones were refused, told to the writer, and its copy put back.
+    auto room = server->GetRoom("big");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->properties.size(), 2u);
+    EXPECT_TRUE(room->members[0].properties.empty());
+    auto received = server->Received("attacker");
+    auto refused =
+        std::find_if(received.begin(), received.end(), [](auto& m) { return m.op == Wire::Op::Refused; });
+    ASSERT_NE(refused, received.end());
+    EXPECT_EQ(refused->code, static_cast<int>(Wire::Op::SetRoomProperties));
+    EXPECT_EQ(refused->text, "the room's properties would pass 1048576 bytes");
+    EXPECT_EQ(received.back().op, Wire::Op::PlayerPropertiesChanged);
+    ASSERT_TRUE(
+        attacker.PumpUntil([&] { return attacker.Client().LocalPlayer()->CustomProperties().empty(); }));
+    EXPECT_EQ(attacker.Client().CurrentRoom()->CustomProperties().size(), 2u);
+    EXPECT_TRUE(
+        clientLog.Contains("the server refused operation 7: the room's properties would pass 1048576 bytes"));
+    EXPECT_TRUE(Logged("refused a write of p2: the room's properties would pass 1048576 bytes"));
+    EXPECT_TRUE(Logged("refused a write of avatar: actor 1's properties would pass 65536 bytes"));
+
+    // The room stays joinable.
+    auto& later = Peer("later");
+    ASSERT_TRUE(later.Join("big"));
+    EXPECT_EQ(later.Client().CurrentRoom()->CustomProperties().size(), 2u);
+    EXPECT_TRUE(bystander.Stop());
+    EXPECT_LT(bystander.Slowest(), BystanderBound);
+}
+
+TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndBytes) {
+    RoomBystander bystander(Settings());
+    ASSERT_TRUE(bystander.Ready());
+    auto& forever = Peer("forever");
+    auto options = Options();
+    options.playerTtl = INT_MAX;
+    options.emptyRoomTtl = INT_MAX;
+    ASSERT_TRUE(forever.Join("forever", options));
+    EXPECT_EQ(forever.Client().CurrentRoom()->PlayerTtl(), 300000);
+    EXPECT_EQ(server->GetRoom("forever")->options.emptyRoomTtlMs, 300000);
+    ASSERT_TRUE(forever.DisconnectAndWait());
+    now += 299999;
+    server->SweepExpired();
+    ASSERT_TRUE(server->GetRoom("forever")) << "the player may still come back";
+    now += 1;
+    server->SweepExpired();
+    EXPECT_FALSE(server->GetRoom("forever")) << "gone after the capped times to live";
+
+    struct Case {
+        const char* name;
+        std::size_t propertyBytes;
+        int created; // how many the connection may create
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"rooms", 16, 8, "this connection already created 8 rooms"},
+        {"bytes", 400 * 1024, 2, "the rooms this connection created would pass 1048576 bytes of properties"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawTransport creator(GetParam(), Settings(), true, std::string("creator-") + c.name);
+        for (int i = 0; i <= c.created; ++i) {
+            Wire::Message create;
+            create.op = Wire::Op::CreateRoom;
+            create.text = std::string(c.name) + "-" + std::to_string(i);
+            create.options = {30, true, 5000, 5000, {{"blob", RoomValue(std::string(c.propertyBytes, 'b'))}}};
+            creator.Send(create);
+            ASSERT_TRUE(
+                creator.WaitCount(static_cast<std::size_t>(i) + 1, Wire::Op::Joined, Wire::Op::CreateFailed));
+            LetRateRefill(2);
+            Wire::Message leave;
+            leave.op = Wire::Op::LeaveRoom;
+            creator.Send(leave);
+        }
+        auto failed = creator.WaitFor(Wire::Op::CreateFailed);
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->text, c.refusal);
+        for (int i = 0; i < c.created; ++i)
+            EXPECT_TRUE(server->GetRoom(std::string(c.name) + "-" + std::to_string(i))) << i;
+        EXPECT_FALSE(server->GetRoom(std::string(c.name) + "-" + std::to_string(c.created)));
+    }
+    EXPECT_TRUE(bystander.Stop());
+    EXPECT_LT(bystander.Slowest(), BystanderBound);
+}
+
+TEST_P(Resources, ConnectionsThatNeverSayHelloAreDroppedAndTheirSlotsFreed) {
+    // Silent connections take every UDP slot the one that talks leaves.
+    std::vector<std::unique_ptr<RawTransport>> silent;
+    for (int i = 0; i < 15; ++i)
+        silent.push_back(std::make_unique<RawTransport>(GetParam(), Settings(), false));
+    RawTransport talking(GetParam(), Settings(), true, "talking");
+    ASSERT_TRUE(talking.IsOpen());
+    ASSERT_EQ(server->ConnectionCount(), 16u);
+    now += 4999;
+    server->SweepExpired();
+    EXPECT_EQ(server->ConnectionCount(), 16u);
+    now += 1;
+    server->SweepExpired();
+    for (auto& s : silent)
+        EXPECT_TRUE(s->WaitClosed());
+    EXPECT_TRUE(talking.IsOpen()) << "a connection that said Hello stays";
+    EXPECT_TRUE(Logged("no Hello within 5000 ms"));
+
+    // The freed slots take new members.
+    RoomBystander bystander(Settings());
+    EXPECT_TRUE(bystander.Ready());
+    EXPECT_TRUE(bystander.Stop());
+}
+
+TEST_P(Resources, AFloodingMemberWaitsItsTurnThenIsDisconnectedWhileTheRoomGoesOn) {
+    RoomBystander bystander(Settings());
+    ASSERT_TRUE(bystander.Ready());
+    auto& victim = Peer("victim");
+    ASSERT_TRUE(victim.Join("flooded", Options()));
+    RawTransport flooder(GetParam(), Settings(), true, "flooder");
+    ASSERT_TRUE(flooder.Join("flooded"));
+
+    auto raise = [&](int count, int from, std::size_t padding = 0) {
+        for (int i = from; i < from + count; ++i) {
+            Wire::Message e;
+            e.op = Wire::Op::RaiseEvent;
+            e.code = 9;
+            e.value = padding == 0 ? RoomValue(i) : RoomValue(std::string(padding, 'f'));
+            e.target = Wire::ReceiversOthers;
+            e.flag = true;
+            flooder.Send(e);
+        }
+    };
+    // Hello and the join took two of the 400 a burst allows: 398 go at once, the next 101 wait a second.
+    raise(499, 0);
+    ASSERT_TRUE(victim.PumpUntil([&] { return victim.events.size() == 398; }));
+    LetRateRefill(1);
+    ASSERT_TRUE(victim.PumpUntil([&] { return victim.events.size() == 499; }));
+    for (int i = 0; i < 499; ++i)
+        EXPECT_EQ(victim.events[static_cast<std::size_t>(i)].payload, RoomValue(i)) << "in order";
+    EXPECT_TRUE(flooder.IsOpen());
+
+    // A flood beyond what may wait (1 MiB) ends the connection.
+    raise(2000, 1000, 1024);
+    EXPECT_TRUE(flooder.WaitClosed());
+    auto bye = flooder.LastBye();
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->code, static_cast<int>(Wire::ByeCode::Kicked));
+    EXPECT_TRUE(Logged("over its inbound rate"));
+    EXPECT_TRUE(bystander.Stop());
+    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    ASSERT_TRUE(victim.Client().RaiseEvent(5, RoomValue(1), {Room::EventReceivers::All, true}));
+    EXPECT_TRUE(victim.PumpUntil([&] { return victim.events.back().code == 5; }));
+}
+
+TEST_P(Resources, OutsideTextCannotForgeLogLines) {
+    auto& a = Peer("user\n[error] forged user");
+    ASSERT_TRUE(a.Join("room\r\n[error] forged room", Options()));
+    ASSERT_TRUE(a.Client().SetRoomProperties({{"key\n[error] forged key", RoomValue(1)}}));
+    ASSERT_TRUE(a.Client().RaiseEvent(250, RoomValue(), {Room::EventReceivers::All, true}));
+    ASSERT_TRUE(a.PumpUntil([&] { return !a.events.empty(); }));
+    EXPECT_TRUE(
+        Logged("room room\\r\\n[error] forged room: actor 1 (user\\n[error] forged user) created the room"));
+    EXPECT_TRUE(Logged("set key\\n[error] forged key"));
+    for (const auto& line : Log())
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+}
