@@ -325,6 +325,69 @@ std::optional<RoomValue> DecodeValue(std::string_view bytes, std::string* error)
     return std::nullopt;
 }
 
+namespace {
+
+// MessagePack's header of a string, array or map of n, as the encoder picks the shortest.
+std::size_t HeaderSize(std::size_t n, std::size_t fixLimit, bool hasEight) {
+    if (n < fixLimit)
+        return 1;
+    if (hasEight && n <= 0xFF)
+        return 2;
+    return n <= 0xFFFF ? 3 : 5;
+}
+
+// Binary data with a subtype travels as an extension: fixext for 1, 2, 4, 8 and 16 bytes.
+std::size_t ExtensionSize(std::size_t n) {
+    if (n == 1 || n == 2 || n == 4 || n == 8 || n == 16)
+        return 2 + n;
+    if (n <= 0xFF)
+        return 3 + n;
+    return (n <= 0xFFFF ? 4 : 6) + n;
+}
+
+} // namespace
+
+std::size_t EncodedSize(std::string_view text) {
+    return HeaderSize(text.size(), 32, true) + text.size();
+}
+
+std::size_t EncodedSize(const RoomValue& v) {
+    switch (v.Type()) {
+    case RoomValueType::Null:
+    case RoomValueType::Bool:
+        return 1;
+    case RoomValueType::Int: {
+        const std::int64_t n = *v.Get<std::int32_t>();
+        if (n >= 0)
+            return n < 128 ? 1 : n <= 0xFF ? 2 : n <= 0xFFFF ? 3 : 5;
+        return n >= -32 ? 1 : n >= INT8_MIN ? 2 : n >= INT16_MIN ? 3 : 5;
+    }
+    case RoomValueType::Float:
+        return 5;
+    case RoomValueType::String:
+        return EncodedSize(std::string_view(*v.Get<std::string>()));
+    case RoomValueType::FloatArray:
+        return ExtensionSize(v.Get<std::vector<float>>()->size() * 4);
+    case RoomValueType::BoolArray:
+        return ExtensionSize(v.Get<std::vector<bool>>()->size());
+    case RoomValueType::Array: {
+        const auto& items = *v.Get<RoomValueArray>();
+        std::size_t total = HeaderSize(items.size(), 16, false);
+        for (const auto& item : items)
+            total += EncodedSize(item);
+        return total;
+    }
+    case RoomValueType::Map: {
+        const auto& map = *v.Get<RoomValueMap>();
+        std::size_t total = HeaderSize(map.size(), 16, false);
+        for (const auto& [key, value] : map)
+            total += EncodedSize(std::string_view(key)) + EncodedSize(value);
+        return total;
+    }
+    }
+    return 0;
+}
+
 std::string Encode(const Message& m) {
     json j = json::object();
     j["o"] = static_cast<int>(m.op);

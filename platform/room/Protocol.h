@@ -134,6 +134,11 @@ struct DecodeResult {
 };
 DecodeResult Decode(std::string_view bytes);
 
+// How many bytes a value (or a string, as a map key) takes in a message, without encoding it:
+// what a server bounds stored properties by.
+std::size_t EncodedSize(const RoomValue& value);
+std::size_t EncodedSize(std::string_view text);
+
 // A room value alone, as it travels inside messages (for tests and fuzzing).
 std::string EncodeValue(const RoomValue& value);
 std::optional<RoomValue> DecodeValue(std::string_view bytes, std::string* error = nullptr);

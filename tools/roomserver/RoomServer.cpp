@@ -58,7 +58,7 @@ std::string Shown(const std::string& text) {
 
 // One property's bytes as it travels: its key and its value.
 std::size_t EntryBytes(const std::string& key, const Room::RoomValue& value) {
-    return Wire::EncodeValue(Room::RoomValue(key)).size() + Wire::EncodeValue(value).size();
+    return Wire::EncodedSize(std::string_view(key)) + Wire::EncodedSize(value);
 }
 
 std::size_t PropertyBytes(const RoomValueMap& properties) {

@@ -243,3 +243,34 @@ TEST(WireMessages, FieldsOfTheWrongShapeAreRefused) {
         EXPECT_EQ(decoded.error, c.error) << c.name;
     }
 }
+
+TEST(WireValues, TheEncodedSizeOfAValueIsWhatItsEncodingTakes) {
+    const std::vector<std::pair<const char*, RoomValue>> values = {
+        {"null", RoomValue()},
+        {"bool", RoomValue(true)},
+        {"small int", RoomValue(127)},
+        {"int8", RoomValue(-33)},
+        {"uint8", RoomValue(200)},
+        {"int16", RoomValue(-300)},
+        {"uint16", RoomValue(60000)},
+        {"int32", RoomValue(-70000)},
+        {"uint32", RoomValue(2000000000)},
+        {"float", RoomValue(0.1f)},
+        {"short string", RoomValue("abc")},
+        {"string of 31", RoomValue(std::string(31, 's'))},
+        {"string of 200", RoomValue(std::string(200, 's'))},
+        {"string of 70000", RoomValue(std::string(70000, 's'))},
+        {"one float", RoomValue(std::vector<float>{1})},
+        {"seven floats", RoomValue(std::vector<float>{1, 2, 3, 4, 5, 6, 7})},
+        {"many floats", RoomValue(std::vector<float>(20000, 1.5f))},
+        {"two flags", RoomValue(std::vector<bool>{true, false})},
+        {"three flags", RoomValue(std::vector<bool>{true, false, true})},
+        {"array", RoomValue(RoomValueArray{RoomValue(1), RoomValue("x"), RoomValue()})},
+        {"long array", RoomValue(RoomValueArray(20, RoomValue(1)))},
+        {"map", RoomValue(RoomValueMap{{"a", RoomValue(1)},
+                                       {"nested", RoomValue(RoomValueMap{{"b", RoomValue()}})}})},
+    };
+    for (const auto& [name, value] : values)
+        EXPECT_EQ(Wire::EncodedSize(value), Wire::EncodeValue(value).size()) << name;
+    EXPECT_EQ(Wire::EncodedSize(std::string_view("key")), Wire::EncodeValue(RoomValue("key")).size());
+}

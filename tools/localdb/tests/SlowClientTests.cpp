@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "testing/RawHttp.h"
+#include "testing/Timing.h"
 #include "tools/localdb/tests/LocalDbFixture.h"
 
 namespace LocalDbTests {
 namespace {
 
-constexpr auto BystanderBound = std::chrono::milliseconds(100);
+using Testing::BystanderBound;
 
 class SlowClientTest : public LocalDbTest {
 protected:

@@ -7,6 +7,7 @@
 
 #include "data/repository/CloudFrontSigner.h"
 #include "testing/RawHttp.h"
+#include "testing/Timing.h"
 #include "tools/objectstore/tests/ObjectStoreFixture.h"
 
 namespace ObjectStoreTests {
@@ -14,7 +15,7 @@ namespace {
 
 using Corvane::Core::Data::CloudFrontSigner;
 
-constexpr auto BystanderBound = std::chrono::milliseconds(100);
+using Testing::BystanderBound;
 
 class SlowHttpsClientTest : public ObjectStoreFixture {
 protected:

@@ -6,6 +6,7 @@
 
 #include "platform/room/Protocol.h"
 #include "testing/LogCapture.h"
+#include "testing/Timing.h"
 #include "tools/roomserver/tests/RawTransport.h"
 #include "tools/roomserver/tests/RoomBystander.h"
 #include "tools/roomserver/tests/RoomFixture.h"
@@ -19,7 +20,7 @@ namespace Wire = Room::Wire;
 
 namespace {
 
-constexpr auto BystanderBound = std::chrono::milliseconds(100);
+using Testing::BystanderBound;
 
 std::size_t CountOp(const std::vector<Wire::Message>& messages, Wire::Op op) {
     return static_cast<std::size_t>(

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "testing/Timing.h"
 #include "tools/signalserver/Server.h"
 #include "tools/signalserver/tests/Bystander.h"
 #include "tools/signalserver/tests/RawClient.h"
@@ -18,7 +19,7 @@ using SignalServer::Server;
 using SignalServerTests::Bystander;
 using SignalServerTests::RawClient;
 
-constexpr auto BystanderBound = std::chrono::milliseconds(100);
+using Testing::BystanderBound;
 
 struct SignalResources : ::testing::Test {
     void Start(SignalServer::ServerOptions options = {}) {
