@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/net/Url.h"
 #include "tools/common/HttpServer.h"
 #include "tools/objectstore/ContentDelivery.h"

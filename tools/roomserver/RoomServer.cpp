@@ -17,7 +17,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <fmt/format.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/base/Debug.h"
 #include "platform/room/detail/EnetDriver.h"
 #include "tools/common/detail/WebSocketServerCore.h"
 #include "tools/roomserver/ChatService.h"
