@@ -164,10 +164,6 @@ bool HttpBystander::Stop() {
     return answered > 0 && !failed;
 }
 
-std::chrono::milliseconds HttpBystander::Slowest() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(slowest.load()));
-}
-
 void HttpBystander::Run(std::string origin, std::string path, std::string caFile) {
     while (true) {
         httplib::Client client(origin);
@@ -177,9 +173,7 @@ void HttpBystander::Run(std::string origin, std::string path, std::string caFile
         client.set_read_timeout(std::chrono::seconds(5));
         const auto start = Clock::now();
         auto result = client.Get(path.c_str());
-        const auto took = (Clock::now() - start).count();
-        if (took > slowest.load())
-            slowest = took;
+        latencies.Add(Clock::now() - start);
         if (!result || result->status != 200)
             failed = true;
         else

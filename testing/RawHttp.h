@@ -2,7 +2,7 @@
 // Clients of the local HTTP servers for tests of their limits, on 127.0.0.1:
 // a connection that trickles its request a byte at a time, a raw exchange of
 // exact bytes, and a well-behaved client that keeps fetching one address and
-// notes its slowest answer while an attacker runs.
+// notes how long each answer took while an attacker runs.
 //
 // Threads: TricklingClient and HttpBystander each run a thread of their own,
 // joined by their destructor (or Stop); their members are safe from the test's
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "testing/Timing.h"
 
 namespace Testing {
 
@@ -55,7 +57,7 @@ std::optional<std::string> RawExchange(int port, const std::string& request, std
 int StatusOf(const std::string& answer);
 
 // Fetches origin + path (GET) every 10 ms until stopped, each with a 5 s bound, and notes
-// the slowest answer; caFile: the certificate to trust for https.
+// how long each took; caFile: the certificate to trust for https.
 class HttpBystander {
 public:
     HttpBystander(std::string origin, std::string path, std::string caFile = {});
@@ -65,7 +67,7 @@ public:
 
     // Ends the fetches; true when at least one went and every one was answered 200.
     bool Stop();
-    std::chrono::milliseconds Slowest() const;
+    const LatencySamples& Latencies() const { return latencies; }
     int Answered() const { return answered; }
 
 private:
@@ -73,7 +75,7 @@ private:
 
     std::atomic<int> answered{0};
     std::atomic<bool> failed{false};
-    std::atomic<std::chrono::steady_clock::rep> slowest{0};
+    LatencySamples latencies;
     std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;

@@ -1,12 +1,24 @@
 #include "tools/common/ServiceMain.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 
 namespace Tools {
 
+void RaiseFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    // The kernel refuses more than its own ceiling (nr_open, 2^20 by default) for "unlimited".
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, rlim_t{1} << 20);
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 int ServiceMain(int argc, char** argv, const ServiceRun& run) {
+    RaiseFileLimit();
     // Block the stop signals before any thread starts, so that only sigwait sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

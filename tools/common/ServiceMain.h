@@ -16,7 +16,10 @@ namespace Tools {
 using ServiceRun = std::function<int(const std::vector<std::string>& args, std::ostream& out,
                                      std::ostream& err, const std::function<void()>& waitForStop)>;
 
-// Blocks SIGINT and SIGTERM (run's waitForStop takes them), ignores SIGPIPE
+// A server holds a descriptor per client: the soft limit (often 1,024) goes up to the hard one.
+void RaiseFileLimit();
+
+// Raises the file limit, blocks SIGINT and SIGTERM (run's waitForStop takes them), ignores SIGPIPE
 // (a client gone mid-answer is an error of that write, not the end of the
 // service) and returns run's exit status.
 int ServiceMain(int argc, char** argv, const ServiceRun& run);

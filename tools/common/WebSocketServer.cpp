@@ -19,10 +19,19 @@ struct WebSocketServer::Impl {
 
 WebSocketServer::WebSocketServer(Options options, Handlers handlers) : impl(std::make_unique<Impl>()) {
     impl->tls = options.tls.has_value();
-    detail::WebSocketServerCore::Options coreOptions{options.host, options.port, std::move(options.tls),
-                                                     options.maxMessageBytes};
-    detail::WebSocketServerCore::Handlers coreHandlers{
-        std::move(handlers.OnOpen), std::move(handlers.OnMessage), std::move(handlers.OnClose), nullptr};
+    detail::WebSocketServerCore::Options coreOptions;
+    coreOptions.host = options.host;
+    coreOptions.port = options.port;
+    coreOptions.tls = std::move(options.tls);
+    coreOptions.maxMessageBytes = options.maxMessageBytes;
+    coreOptions.maxQueuedBytes = options.maxQueuedBytes;
+    coreOptions.handshakeTimeout = options.handshakeTimeout;
+    coreOptions.idleTimeout = options.idleTimeout;
+    coreOptions.log = std::move(options.log);
+    detail::WebSocketServerCore::Handlers coreHandlers;
+    coreHandlers.OnOpen = std::move(handlers.OnOpen);
+    coreHandlers.OnMessage = std::move(handlers.OnMessage);
+    coreHandlers.OnClose = std::move(handlers.OnClose);
     impl->core = std::make_unique<detail::WebSocketServerCore>(impl->ioc, std::move(coreOptions),
                                                                std::move(coreHandlers));
     impl->core->Start();

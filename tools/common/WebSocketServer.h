@@ -6,6 +6,7 @@
 // Threads: the server owns one I/O thread; the handlers run there, one at a
 // time. Every member is safe from any thread. The destructor cuts every
 // connection and joins the thread; no handler runs after it returns.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,14 @@ public:
         std::uint16_t port = 0;
         std::optional<SelfSignedCertificate> tls; // set: wss://
         std::size_t maxMessageBytes = 16 * 1024 * 1024;
+        // A connection whose unsent bytes would pass this is cut (its OnClose says why).
+        std::size_t maxQueuedBytes = 16 * 1024 * 1024;
+        // The TLS handshake and upgrade must be done by then; a connection silent for
+        // half of idleTimeout is pinged, and cut when the other half passes too.
+        std::chrono::milliseconds handshakeTimeout{10000};
+        std::chrono::milliseconds idleTimeout{15000};
+        // The accept loop's trouble (out of descriptors); the server's thread.
+        std::function<void(const std::string&)> log;
     };
 
     // Listens at once; throws when the address cannot be bound.

@@ -58,6 +58,12 @@ const std::vector<LimitFlag>& LimitFlags() {
          [](auto& o, auto v) { o.maxBytesPerSecond = static_cast<double>(v); }},
         {"--max-waiting-bytes", 0, Big,
          [](auto& o, auto v) { o.maxWaitingBytes = static_cast<std::size_t>(v); }},
+        {"--max-send-queue-bytes", 64 * 1024, Big,
+         [](auto& o, auto v) { o.maxSendQueueBytes = static_cast<std::size_t>(v); }},
+        {"--drop-unreliable-above-bytes", 0, Big,
+         [](auto& o, auto v) { o.dropUnreliableAboveBytes = static_cast<std::size_t>(v); }},
+        {"--wss-idle-timeout-ms", 1000, INT32_MAX, [](auto& o, auto v) { o.wssIdleTimeoutMs = v; }},
+        {"--io-threads", 0, 64, [](auto& o, auto v) { o.ioThreads = static_cast<int>(v); }},
     };
     return flags;
 }

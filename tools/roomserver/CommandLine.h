@@ -28,7 +28,17 @@
 //   --max-bytes-per-second N        likewise in bytes (bursts of at least one largest message) [524288]
 //   --max-waiting-bytes N           what may wait beyond that rate before the connection is
 //                                   disconnected [1048576]
-// A write or a create that would pass a property bound is refused with its reason.
+//   --max-send-queue-bytes N        a secure WebSocket client with more waiting unsent (it does
+//                                   not read) is disconnected [8388608]
+//   --drop-unreliable-above-bytes N while more than this waits for a client, unreliable events
+//                                   to it are dropped [262144]
+//   --wss-idle-timeout-ms N         a silent secure WebSocket client is pinged after half of
+//                                   this and taken for gone after all of it [15000]
+//   --io-threads N                  threads for the secure WebSocket sockets and TLS, besides
+//                                   the one that routes [2]
+// A write or a create that would pass a property bound is refused with its reason. The
+// soft file-descriptor limit is raised to the hard one at start, and the accept loop goes
+// on (after a pause, logged once) when the descriptors run out.
 //
 // Runs until waitForStop returns; returns the exit code.
 #include <functional>

@@ -87,6 +87,12 @@ std::int32_t Granted(std::int32_t asked, std::int32_t cap) {
 } // namespace
 
 struct Server::Impl {
+    // A message as it arrived: decoded (or why not) and how many bytes it took.
+    struct Incoming {
+        Wire::DecodeResult decoded;
+        std::size_t bytes = 0;
+    };
+
     struct Connection {
         std::uint64_t id = 0;
         Protocol protocol = Protocol::WebSocketSecure;
@@ -108,7 +114,7 @@ struct Server::Impl {
         double messageTokens = 0;
         double byteTokens = 0;
         std::int64_t refilledAt = 0;
-        std::deque<std::string> waiting;
+        std::deque<Incoming> waiting;
         std::size_t waitingBytes = 0;
     };
 
@@ -199,10 +205,18 @@ struct Server::Impl {
                     "room server: the secure WebSocket port needs a certificate and a key");
             wo.tls = Tools::SelfSignedCertificate{options.certificatePem, options.privateKeyPem};
             wo.maxMessageBytes = options.maxMessageBytes;
+            wo.maxQueuedBytes = options.maxSendQueueBytes;
+            wo.dropAboveBytes = options.dropUnreliableAboveBytes;
+            wo.handshakeTimeout = std::chrono::milliseconds(options.helloTimeoutMs);
+            wo.idleTimeout = std::chrono::milliseconds(options.wssIdleTimeoutMs);
+            wo.ioThreads = options.ioThreads;
+            wo.log = [this](const std::string& line) { Log("secure WebSocket: " + line); };
             WsCore::Handlers wh;
             wh.OnOpen = [this](WsCore::ConnectionId id, const std::string&) { OnWsOpen(id); };
-            wh.OnMessage = [this](WsCore::ConnectionId id, std::string payload, bool) {
-                OnWsMessage(id, payload);
+            // Decoded on the connection's thread: a big message does not hold up the routing.
+            wh.Prepare = [this](WsCore::ConnectionId id, std::string payload, bool) -> std::function<void()> {
+                auto incoming = std::make_shared<Incoming>(Incoming{Wire::Decode(payload), payload.size()});
+                return [this, id, incoming] { OnWsMessage(id, std::move(*incoming)); };
             };
             wh.OnClose = [this](WsCore::ConnectionId id, const std::string& why) { OnWsClose(id, why); };
             wh.OnTooLarge = [this](WsCore::ConnectionId id) { OnWsTooLarge(id); };
@@ -303,33 +317,27 @@ struct Server::Impl {
         wsToConnection[wsId] = c.id;
     }
 
-    void OnWsMessage(WsCore::ConnectionId wsId, const std::string& payload) {
+    void OnWsMessage(WsCore::ConnectionId wsId, Incoming incoming) {
         auto it = wsToConnection.find(wsId);
         if (it != wsToConnection.end())
-            OnMessage(it->second, payload);
+            OnMessage(it->second, std::move(incoming));
     }
 
+    // The transport has stopped reading the connection: it is told why and closed.
     void OnWsTooLarge(WsCore::ConnectionId wsId) {
         auto it = wsToConnection.find(wsId);
-        if (it == wsToConnection.end())
-            return;
-        auto c = connections.find(it->second);
-        if (c == connections.end() || c->second.closing)
-            return;
-        auto reason = fmt::format("a frame over {} bytes", options.maxMessageBytes);
-        NoteError(reason);
-        Log(fmt::format("closing connection {} ({}): {}", c->first, Who(c->second), reason));
-        // The transport closes itself; the membership ends now.
-        c->second.closing = true;
-        LeaveRoomOnLoss(c->second);
+        if (it != wsToConnection.end())
+            ProtocolError(it->second, fmt::format("a frame over {} bytes", options.maxMessageBytes));
     }
 
-    void OnWsClose(WsCore::ConnectionId wsId, const std::string&) {
+    void OnWsClose(WsCore::ConnectionId wsId, const std::string& why) {
         auto it = wsToConnection.find(wsId);
         if (it == wsToConnection.end())
             return;
         auto id = it->second;
         wsToConnection.erase(it);
+        if (auto c = connections.find(id); c != connections.end() && !c->second.closing)
+            Log(fmt::format("connection {} ({}) closed: {}", id, Who(c->second), why));
         OnClosed(id);
     }
 
@@ -340,6 +348,10 @@ struct Server::Impl {
             c.peer = e.peer;
             e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.id));
             enet_peer_timeout(e.peer, 0, 3000, 10000);
+            // ENet drops unreliable packets of a peer whose round trip grows; on a busy room
+            // that is every peer, and the poses of everyone would go. They go or wait here.
+            enet_peer_throttle_configure(e.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -348,8 +360,8 @@ struct Server::Impl {
                 ProtocolError(id, fmt::format("a frame over {} bytes", options.maxMessageBytes));
                 break;
             }
-            OnMessage(id,
-                      std::string_view(reinterpret_cast<const char*>(e.packet->data), e.packet->dataLength));
+            const std::string_view bytes(reinterpret_cast<const char*>(e.packet->data), e.packet->dataLength);
+            OnMessage(id, Incoming{Wire::Decode(bytes), bytes.size()});
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
@@ -364,10 +376,21 @@ struct Server::Impl {
         }
     }
 
+    // Unreliable messages may be dropped by the secure WebSocket transport when too much
+    // waits for their receiver, as UDP would lose them.
     void SendBytes(Connection& c, const std::string& bytes, bool reliable) {
         if (c.protocol == Protocol::WebSocketSecure) {
-            if (ws)
-                ws->Send(c.wsId, bytes, true);
+            if (ws && ws->Send(c.wsId, bytes, true, !reliable) == WsCore::Sent::Refused && !c.closing) {
+                // Over its send bound: the transport cuts it. Its membership ends once the
+                // fan-out under way (which may be over its room's members) is done.
+                Log(fmt::format("closing connection {} ({}): more than {} bytes waited unsent", c.id, Who(c),
+                                options.maxSendQueueBytes));
+                c.closing = true;
+                boost::asio::post(ioc, [this, id = c.id] {
+                    if (auto it = connections.find(id); it != connections.end())
+                        LeaveRoomOnLoss(it->second);
+                });
+            }
         } else if (c.peer) {
             auto* packet = Room::detail::MakePacket(bytes, reliable);
             auto channel = reliable ? Room::detail::ReliableChannel : Room::detail::UnreliableChannel;
@@ -404,11 +427,19 @@ struct Server::Impl {
         Flush();
     }
 
+    // UDP datagrams go out once what is queued on the thread has been handled, so a burst of
+    // fan-outs shares one datagram per peer instead of one each.
     void Flush() {
-        if (flushPending && enet) {
-            enet_host_flush(enet);
-            flushPending = false;
-        }
+        if (!flushPending || flushPosted || !enet)
+            return;
+        flushPosted = true;
+        boost::asio::post(ioc, [this] {
+            flushPosted = false;
+            if (flushPending && enet) {
+                flushPending = false;
+                enet_host_flush(enet);
+            }
+        });
     }
 
     // Sends Bye, then ends the connection once what is queued went out.
@@ -490,16 +521,16 @@ struct Server::Impl {
 
     // Every message a connection sends passes here: at its rate it is handled at once;
     // beyond, it waits its turn (the sender's later messages behind it).
-    void OnMessage(std::uint64_t id, std::string_view bytes) {
+    void OnMessage(std::uint64_t id, Incoming incoming) {
         auto it = connections.find(id);
         if (it == connections.end() || it->second.closing)
             return;
         auto& c = it->second;
         Refill(c);
-        if (c.waiting.empty() && TakeTokens(c, bytes.size()))
-            return Handle(id, bytes);
-        c.waiting.emplace_back(bytes);
-        c.waitingBytes += bytes.size();
+        if (c.waiting.empty() && TakeTokens(c, incoming.bytes))
+            return Handle(id, incoming.decoded);
+        c.waitingBytes += incoming.bytes;
+        c.waiting.push_back(std::move(incoming));
         if (c.waitingBytes > options.maxWaitingBytes) {
             const auto reason =
                 fmt::format("over its inbound rate ({} messages and {} bytes a second) with {} bytes waiting",
@@ -524,11 +555,11 @@ struct Server::Impl {
             if (found != connections.end() && !found->second.closing) {
                 auto& c = found->second;
                 Refill(c);
-                while (!c.waiting.empty() && TakeTokens(c, c.waiting.front().size())) {
-                    auto bytes = std::move(c.waiting.front());
+                while (!c.waiting.empty() && TakeTokens(c, c.waiting.front().bytes)) {
+                    auto incoming = std::move(c.waiting.front());
                     c.waiting.pop_front();
-                    c.waitingBytes -= bytes.size();
-                    Handle(id, bytes);
+                    c.waitingBytes -= incoming.bytes;
+                    Handle(id, incoming.decoded);
                     // The message may have closed the connection (and so dropped what waits).
                     found = connections.find(id);
                     if (found == connections.end() || found->second.closing)
@@ -551,11 +582,10 @@ struct Server::Impl {
         });
     }
 
-    void Handle(std::uint64_t id, std::string_view bytes) {
+    void Handle(std::uint64_t id, Wire::DecodeResult& decoded) {
         auto it = connections.find(id);
         if (it == connections.end() || it->second.closing)
             return;
-        auto decoded = Wire::Decode(bytes);
         if (!decoded.message)
             return ProtocolError(id, "unreadable message: " + decoded.error);
         auto& c = it->second;
@@ -1083,6 +1113,7 @@ struct Server::Impl {
     ENetHost* enet = nullptr;
     std::unique_ptr<Room::detail::EnetDriver> enetDriver;
     bool flushPending = false;
+    bool flushPosted = false;
     std::uint64_t lastConnection = 0;
     std::map<std::uint64_t, Connection> connections;
     std::map<WsCore::ConnectionId, std::uint64_t> wsToConnection;
@@ -1124,11 +1155,12 @@ int Server::UdpPort() const {
 std::chrono::nanoseconds Server::CpuTime() const {
     if (!impl->thread.joinable())
         return {};
+    const auto transports = impl->ws ? impl->ws->CpuTime() : std::chrono::nanoseconds{};
     clockid_t id;
     timespec ts{};
     if (pthread_getcpuclockid(impl->thread.native_handle(), &id) != 0 || clock_gettime(id, &ts) != 0)
         return {};
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+    return transports + std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 void Server::SetConnectPolicy(Protocol protocol, ConnectPolicy policy) {

@@ -14,8 +14,9 @@
 // A message over 512 KiB, unreadable MessagePack, an unknown operation or a
 // field of the wrong type closes that one connection with a logged reason.
 //
-// Threads: the server owns one I/O thread that runs both transports and all
-// room logic; the members below are safe from any thread (the controls wait
+// Threads: the server owns one thread that runs the room logic and the UDP
+// transport, and ioThreads more for the secure WebSocket connections' sockets
+// and TLS; the members below are safe from any thread (the controls wait
 // until the server thread has applied them). Log lines come from that thread.
 #include <chrono>
 #include <cstdint>
@@ -64,6 +65,17 @@ struct ServerOptions {
     std::int64_t helloTimeoutMs = 5000;
     // ENet peer slots of the UDP port.
     int maxUdpPeers = 1024;
+    // A secure WebSocket client with more than this many bytes waiting unsent (it does not
+    // read) is disconnected; while more than dropUnreliableAboveBytes wait, unreliable
+    // events to it are dropped, as UDP would lose them.
+    std::size_t maxSendQueueBytes = 8 * 1024 * 1024;
+    std::size_t dropUnreliableAboveBytes = 256 * 1024;
+    // A secure WebSocket client silent this long (half of it, then a ping, then the other
+    // half) is taken for gone.
+    std::int64_t wssIdleTimeoutMs = 15000;
+    // Threads of the secure WebSocket connections' sockets, TLS and writes, besides the one
+    // that decodes and routes.
+    int ioThreads = 2;
     // What one connection may send: messages and bytes a second (with bursts of twice
     // that, and never less than one message of maxMessageBytes); beyond, its messages
     // wait, and a connection with more than maxWaitingBytes waiting is disconnected.

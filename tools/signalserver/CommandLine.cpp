@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include "tools/common/CommandLine.h"
@@ -62,7 +63,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
             options.server.keyFile = value();
         else if (arg == "--data")
             options.server.dataDir = value();
-        else
+        else if (arg == "--max-send-queue-bytes") {
+            const auto text = value();
+            const auto bytes = Tools::ParseInt(text, 64 * 1024, std::numeric_limits<int>::max());
+            if (!bytes)
+                throw std::invalid_argument("--max-send-queue-bytes needs a number from 65536 up, not " +
+                                            text);
+            options.server.maxSendQueueBytes = static_cast<std::size_t>(*bytes);
+        } else
             throw std::invalid_argument("unknown option: " + arg);
     }
     return options;
@@ -70,9 +78,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string Usage() {
     return "usage: corvane-signalserver [--listen ws://HOST:PORT/ | --host HOST --port PORT] [--tls]\n"
-           "                            [--cert FILE --key FILE] [--data DIR]\n"
+           "                            [--cert FILE --key FILE] [--data DIR] [--max-send-queue-bytes N]\n"
            "  --listen  the address clients are given (wss:// turns TLS on); port 0 picks a free one\n"
-           "  --tls     serve TLS; without --cert/--key a self-signed pair is made in --data\n";
+           "  --tls     serve TLS; without --cert/--key a self-signed pair is made in --data\n"
+           "  --max-send-queue-bytes  a client with more unsent than this is disconnected (4194304)\n";
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

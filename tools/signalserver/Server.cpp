@@ -396,6 +396,8 @@ std::uint16_t Server::Start() {
     socketOptions.host = options.host;
     socketOptions.port = options.port;
     socketOptions.maxMessageBytes = options.maxFrameBytes;
+    socketOptions.maxQueuedBytes = options.maxSendQueueBytes;
+    socketOptions.log = options.log;
     if (options.tls) {
         try {
             socketOptions.tls = LoadOrMakeCertificate(options, impl->certificateFile);

@@ -43,6 +43,9 @@ struct ServerOptions {
     std::string keyFile;
     std::string dataDir = ".";
     std::size_t maxFrameBytes = 256 * 1024;
+    // A client whose unsent frames would pass this many bytes (it does not read them) is
+    // disconnected with a logged reason; nobody else waits for it.
+    std::size_t maxSendQueueBytes = 4 * 1024 * 1024;
     // What Received() keeps: the newest messages to the server up to this many bytes (and
     // 4096 messages); a client's are forgotten when it goes.
     std::size_t maxRecordedBytes = 4 * 1024 * 1024;

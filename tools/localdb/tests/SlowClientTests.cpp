@@ -13,8 +13,6 @@
 namespace LocalDbTests {
 namespace {
 
-using Testing::BystanderBound;
-
 class SlowClientTest : public LocalDbTest {
 protected:
     void SetUp() override {
@@ -71,7 +69,7 @@ TEST_F(SlowClientTest, ClientsTricklingTheirHeadersOrBodyAreCutWhileOthersAreSer
         EXPECT_LT(slow[i]->Lasted(), std::chrono::seconds(3));
     }
     EXPECT_TRUE(bystander.Stop());
-    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
     for (const auto& kind : kinds) {
         auto lines = Log();
         EXPECT_EQ(

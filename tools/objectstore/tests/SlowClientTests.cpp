@@ -15,8 +15,6 @@ namespace {
 
 using Corvane::Core::Data::CloudFrontSigner;
 
-using Testing::BystanderBound;
-
 class SlowHttpsClientTest : public ObjectStoreFixture {
 protected:
     std::unique_ptr<ObjectStore::Server> Secure(Tools::HttpLimits limits) {
@@ -84,7 +82,7 @@ TEST_F(SlowHttpsClientTest, ClientsStallingTheirHandshakeAreCutWhileSignedDownlo
         EXPECT_LT(client->Lasted(), std::chrono::seconds(3));
     }
     EXPECT_TRUE(bystander.Stop());
-    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
     EXPECT_EQ(Logged("the TLS handshake did not finish within 300 ms"), 8u);
     secure->Stop();
 }

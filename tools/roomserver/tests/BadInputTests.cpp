@@ -31,7 +31,10 @@ TEST_P(BadInput, AMalformedMessageClosesOnlyItsSender) {
     };
     std::vector<Case> cases = {
         {"not MessagePack", std::string("\xc1\xc1\xc1", 3), "unreadable message"},
-        {"over 512 KiB", Wire::EncodeValue(RoomValue(std::string(600 * 1024, 'x'))),
+        {"over 512 KiB", Wire::EncodeValue(RoomValue(std::string(520 * 1024, 'x'))),
+         "a frame over 524288 bytes"},
+        // Past what the transport used to take at all: cut with no word before.
+        {"over 576 KiB", Wire::EncodeValue(RoomValue(std::string(600 * 1024, 'x'))),
          "a frame over 524288 bytes"},
         // {"o": 99}
         {"unknown operation", std::string("\x81\xa1o\x63", 4), "unreadable message: unknown operation 99"},
@@ -50,11 +53,9 @@ TEST_P(BadInput, AMalformedMessageClosesOnlyItsSender) {
         auto errors = server->ClosedForErrors();
         ASSERT_EQ(errors.size(), errorsBefore + 1);
         EXPECT_EQ(errors.back().rfind(c.reason, 0), 0u) << errors.back();
-        if (GetParam() == Protocol::Udp || std::string(c.name) != "over 512 KiB") {
-            auto bye = raw.LastBye();
-            ASSERT_TRUE(bye) << "the sender is told why";
-            EXPECT_EQ(bye->code, static_cast<int>(Wire::ByeCode::ProtocolError));
-        }
+        auto bye = raw.LastBye();
+        ASSERT_TRUE(bye) << "the sender is told why";
+        EXPECT_EQ(bye->code, static_cast<int>(Wire::ByeCode::ProtocolError));
     }
     // The members are still there and still talk.
     ASSERT_TRUE(a.Client().RaiseEvent(5, RoomValue(1), {Room::EventReceivers::Others, true}));

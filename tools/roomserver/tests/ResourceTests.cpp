@@ -3,9 +3,18 @@
 // bystanders in a room of their own keeps getting its events within 100 ms.
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/room/Protocol.h"
+#include "testing/ChildProcess.h"
 #include "testing/LogCapture.h"
+#include "testing/RawHttp.h"
+#include "testing/StalledWebSocket.h"
 #include "testing/Timing.h"
 #include "tools/roomserver/tests/RawTransport.h"
 #include "tools/roomserver/tests/RoomBystander.h"
@@ -20,8 +29,6 @@ namespace Wire = Room::Wire;
 
 namespace {
 
-using Testing::BystanderBound;
-
 std::size_t CountOp(const std::vector<Wire::Message>& messages, Wire::Op op) {
     return static_cast<std::size_t>(
         std::count_if(messages.begin(), messages.end(), [&](const Wire::Message& m) { return m.op == op; }));
@@ -35,7 +42,10 @@ protected:
     void Configure(RoomServer::ServerOptions& options) override {
         options.rateClock = [this] { return rateNow.load(); };
         options.maxUdpPeers = 16;
-        options.maxCreatedRoomBytesPerConnection = 1024 * 1024;
+        // Bounds a quarter of the defaults: the same refusals for less traffic.
+        options.maxRoomPropertyBytes = 256 * 1024;
+        options.maxPlayerPropertyBytes = 16 * 1024;
+        options.maxCreatedRoomBytesPerConnection = 256 * 1024;
     }
     bool Logged(const std::string& part) {
         auto lines = Log();
@@ -71,13 +81,13 @@ TEST_P(Resources, PropertyWritesThatWouldMakeTheRoomUnjoinableAreRefusedWithThei
     };
     for (std::size_t i = 0; i < 10; ++i) {
         ASSERT_TRUE(attacker.Client().SetRoomProperties(
-            {{"p" + std::to_string(i), RoomValue(std::string(500 * 1024, static_cast<char>('a' + i)))}}));
+            {{"p" + std::to_string(i), RoomValue(std::string(100 * 1024, static_cast<char>('a' + i)))}}));
         ASSERT_TRUE(attacker.PumpUntil([&] { return answered() >= i + 1; })) << i;
         LetRateRefill(1);
     }
     // A member's own properties have a bound of their own.
     ASSERT_TRUE(attacker.Client().SetPlayerProperties(attacker.ActorNumber(),
-                                                      {{"avatar", RoomValue(std::string(100 * 1024, 'x'))}}));
+                                                      {{"avatar", RoomValue(std::string(20 * 1024, 'x'))}}));
     ASSERT_TRUE(
         attacker.PumpUntil([&] { return CountOp(server->Received("attacker"), Wire::Op::Refused) == 9; }));
 
@@ -91,22 +101,22 @@ TEST_P(Resources, PropertyWritesThatWouldMakeTheRoomUnjoinableAreRefusedWithThei
         std::find_if(received.begin(), received.end(), [](auto& m) { return m.op == Wire::Op::Refused; });
     ASSERT_NE(refused, received.end());
     EXPECT_EQ(refused->code, static_cast<int>(Wire::Op::SetRoomProperties));
-    EXPECT_EQ(refused->text, "the room's properties would pass 1048576 bytes");
+    EXPECT_EQ(refused->text, "the room's properties would pass 262144 bytes");
     EXPECT_EQ(received.back().op, Wire::Op::PlayerPropertiesChanged);
     ASSERT_TRUE(
         attacker.PumpUntil([&] { return attacker.Client().LocalPlayer()->CustomProperties().empty(); }));
     EXPECT_EQ(attacker.Client().CurrentRoom()->CustomProperties().size(), 2u);
     EXPECT_TRUE(
-        clientLog.Contains("the server refused operation 7: the room's properties would pass 1048576 bytes"));
-    EXPECT_TRUE(Logged("refused a write of p2: the room's properties would pass 1048576 bytes"));
-    EXPECT_TRUE(Logged("refused a write of avatar: actor 1's properties would pass 65536 bytes"));
+        clientLog.Contains("the server refused operation 7: the room's properties would pass 262144 bytes"));
+    EXPECT_TRUE(Logged("refused a write of p2: the room's properties would pass 262144 bytes"));
+    EXPECT_TRUE(Logged("refused a write of avatar: actor 1's properties would pass 16384 bytes"));
 
     // The room stays joinable.
     auto& later = Peer("later");
     ASSERT_TRUE(later.Join("big"));
     EXPECT_EQ(later.Client().CurrentRoom()->CustomProperties().size(), 2u);
     EXPECT_TRUE(bystander.Stop());
-    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
 }
 
 TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndBytes) {
@@ -120,6 +130,11 @@ TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndB
     EXPECT_EQ(forever.Client().CurrentRoom()->PlayerTtl(), 300000);
     EXPECT_EQ(server->GetRoom("forever")->options.emptyRoomTtlMs, 300000);
     ASSERT_TRUE(forever.DisconnectAndWait());
+    // The times to live count from when the server saw the member go.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server->GetRoom("forever")->members[0].inactive && std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_TRUE(server->GetRoom("forever")->members[0].inactive);
     now += 299999;
     server->SweepExpired();
     ASSERT_TRUE(server->GetRoom("forever")) << "the player may still come back";
@@ -135,7 +150,7 @@ TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndB
     };
     const std::vector<Case> cases = {
         {"rooms", 16, 8, "this connection already created 8 rooms"},
-        {"bytes", 400 * 1024, 2, "the rooms this connection created would pass 1048576 bytes of properties"},
+        {"bytes", 100 * 1024, 2, "the rooms this connection created would pass 262144 bytes of properties"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +176,7 @@ TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndB
         EXPECT_FALSE(server->GetRoom(std::string(c.name) + "-" + std::to_string(c.created)));
     }
     EXPECT_TRUE(bystander.Stop());
-    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
 }
 
 TEST_P(Resources, ConnectionsThatNeverSayHelloAreDroppedAndTheirSlotsFreed) {
@@ -224,7 +239,7 @@ TEST_P(Resources, AFloodingMemberWaitsItsTurnThenIsDisconnectedWhileTheRoomGoesO
     EXPECT_EQ(bye->code, static_cast<int>(Wire::ByeCode::Kicked));
     EXPECT_TRUE(Logged("over its inbound rate"));
     EXPECT_TRUE(bystander.Stop());
-    EXPECT_LT(bystander.Slowest(), BystanderBound);
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
     ASSERT_TRUE(victim.Client().RaiseEvent(5, RoomValue(1), {Room::EventReceivers::All, true}));
     EXPECT_TRUE(victim.PumpUntil([&] { return victim.events.back().code == 5; }));
 }
@@ -241,3 +256,176 @@ TEST_P(Resources, OutsideTextCannotForgeLogLines) {
     for (const auto& line : Log())
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
 }
+
+namespace {
+
+// A secure WebSocket member that reads nothing: raw frames of the test's own.
+struct StalledMember {
+    StalledMember(int port, const std::string& room) : socket(port, true) {
+        opened = socket.Open();
+        Wire::Message hello;
+        hello.op = Wire::Op::Hello;
+        hello.text = "local-room-app";
+        hello.userId = "stalled";
+        hello.code = Wire::ProtocolVersion;
+        Wire::Message join;
+        join.op = Wire::Op::JoinRoom;
+        join.text = room;
+        opened = opened && socket.Send(Wire::Encode(hello)) && socket.Send(Wire::Encode(join));
+    }
+    bool RaiseToAll(int count, std::size_t bytes, bool reliable) {
+        for (int i = 0; i < count; ++i) {
+            Wire::Message e;
+            e.op = Wire::Op::RaiseEvent;
+            e.code = 9;
+            e.value = RoomValue(std::string(bytes, 's'));
+            e.target = Wire::ReceiversAll;
+            e.flag = reliable;
+            if (!socket.Send(Wire::Encode(e)))
+                return false;
+        }
+        return true;
+    }
+    Testing::StalledWebSocket socket;
+    bool opened = false;
+};
+
+} // namespace
+
+// Secure WebSocket only: what its transport holds for a client is the server's to bound
+// (ENet drops a peer that acknowledges nothing within 10 s by itself).
+class SecureResources : public Resources {
+protected:
+    void Configure(RoomServer::ServerOptions& options) override {
+        Resources::Configure(options);
+        options.maxSendQueueBytes = 256 * 1024;
+        options.dropUnreliableAboveBytes = 32 * 1024;
+        options.maxMessagesPerSecond = 1e6;
+        options.maxBytesPerSecond = 1e9;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Secure, SecureResources, ::testing::Values(Protocol::WebSocketSecure),
+                         RoomTests::ProtocolName);
+
+TEST_P(SecureResources, AMemberThatNeverReadsLosesItsUnreliableEventsThenIsDisconnectedAtItsBound) {
+    RoomBystander bystander(Settings());
+    ASSERT_TRUE(bystander.Ready());
+    auto& member = Peer("member");
+    ASSERT_TRUE(member.Join("stall", Options()));
+    StalledMember stalled(server->WssPort(), "stall");
+    ASSERT_TRUE(stalled.opened);
+    ASSERT_TRUE(member.PumpUntil([&] { return member.entered.size() == 1; }));
+
+    // Unreliable events beyond what may wait for it are dropped, as UDP would lose them: it stays.
+    ASSERT_TRUE(stalled.RaiseToAll(200, 8 * 1024, false));
+    ASSERT_TRUE(member.Client().RaiseEvent(250, RoomValue(), {Room::EventReceivers::All, true}));
+    ASSERT_TRUE(member.PumpUntil([&] {
+        return std::any_of(member.events.begin(), member.events.end(), [](auto& e) { return e.code == 250; });
+    }));
+    EXPECT_TRUE(member.left.empty());
+    EXPECT_EQ(server->GetRoom("stall")->members.size(), 2u);
+
+    // Reliable ones wait for it, up to its bound; then it is disconnected (its own sends may
+    // fail from there on), and the room goes on.
+    stalled.RaiseToAll(200, 8 * 1024, true);
+    ASSERT_TRUE(member.PumpUntil([&] { return member.left.size() == 1; }));
+    EXPECT_TRUE(Logged("(stalled): more than 262144 bytes waited unsent"));
+    EXPECT_TRUE(stalled.socket.WaitClosedByServer(std::chrono::seconds(10)));
+    EXPECT_TRUE(bystander.Stop());
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
+}
+
+// A member whose network went silent: its sockets stay open, but it answers nothing.
+class SilentMember : public Resources {
+protected:
+    void Configure(RoomServer::ServerOptions& options) override {
+        Resources::Configure(options);
+        options.wssIdleTimeoutMs = 1000;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Secure, SilentMember, ::testing::Values(Protocol::WebSocketSecure),
+                         RoomTests::ProtocolName);
+
+TEST_P(SilentMember, IsTakenForGoneAfterItsIdleTimeWhileAnsweringMembersStay) {
+    auto& member = Peer("member");
+    ASSERT_TRUE(member.Join("quiet", Options()));
+    StalledMember silent(server->WssPort(), "quiet");
+    ASSERT_TRUE(silent.opened);
+    ASSERT_TRUE(member.PumpUntil([&] { return member.entered.size() == 1; }));
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(member.PumpUntil([&] { return member.left.size() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::milliseconds(500))
+        << "not before a ping";
+    EXPECT_TRUE(member.disconnects.empty()) << "a member that answers the pings stays";
+    EXPECT_EQ(server->GetRoom("quiet")->members.size(), 2u) << "the silent one may still come back";
+    EXPECT_TRUE(server->GetRoom("quiet")->members[1].inactive);
+}
+
+#ifdef CORVANE_ROOMSERVER_EXECUTABLE
+namespace {
+
+// The soft open-file limit a running process has (from /proc); 0 when unknown.
+rlim_t OpenFileLimit(pid_t pid) {
+    std::ifstream limits("/proc/" + std::to_string(pid) + "/limits");
+    std::string line;
+    while (std::getline(limits, line))
+        if (line.rfind("Max open files", 0) == 0)
+            return static_cast<rlim_t>(std::stoull(line.substr(14)));
+    return 0;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+} // namespace
+
+// As the program runs, under a low limit of the test's: its soft descriptor limit goes up
+// to the hard one, and a server whose clients took every descriptor it may give them
+// serves again once they let them go.
+TEST(RoomServerFileLimit, TheProgramRaisesItsLimitAndKeepsAcceptingAfterRunningOut) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("roomserver-files-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    Testing::ChildProcess child({"/usr/bin/prlimit", "--nofile=32:128", "--", CORVANE_ROOMSERVER_EXECUTABLE,
+                                 "--wss-port", "0", "--udp-port", "-1", "--data", dir.string(),
+                                 "--print-ports"});
+    const auto line = child.WaitForLine([](const std::string& l) { return l.starts_with("ports "); },
+                                        std::chrono::seconds(20));
+    ASSERT_TRUE(line) << Joined(child.Lines());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(*line, match, std::regex(R"(ports wss=(\d+) udp=-1)"))) << *line;
+    EXPECT_EQ(OpenFileLimit(child.Pid()), 128u);
+    const int port = std::stoi(match[1].str());
+    Room::AppSettings settings;
+    settings.protocol = Room::ConnectionProtocol::WebSocketSecure;
+    settings.appIdRealtime = "local-room-app";
+    settings.server = "127.0.0.1";
+    settings.port = port;
+    settings.caFile = (dir / "room-server.crt").string();
+    {
+        RoomBystander bystander(settings);
+        ASSERT_TRUE(bystander.Ready()) << Joined(child.Lines());
+        std::vector<std::unique_ptr<Testing::TricklingClient>> hogs;
+        for (int i = 0; i < 160; ++i)
+            hogs.push_back(std::make_unique<Testing::TricklingClient>(port, std::string("\x16\x03\x01", 3),
+                                                                      '\x00', std::chrono::milliseconds(50),
+                                                                      std::chrono::milliseconds(1500)));
+        hogs.clear();
+        EXPECT_TRUE(bystander.Stop());
+        EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
+    }
+    Testing::RoomPeer late("late", settings);
+    EXPECT_TRUE(late.Join("after-the-hogs", Room::RoomOptions{})) << Joined(child.Lines());
+    late.Disconnect();
+    const int status = child.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto output = Joined(child.Lines());
+    EXPECT_NE(output.find("secure WebSocket: accepting paused: "), std::string::npos) << output;
+    EXPECT_NE(output.find("secure WebSocket: accepting connections again"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+#endif

@@ -2,7 +2,7 @@
 // Two well-behaved members of a room of their own that keep raising events to
 // each other while a test's attacker runs, on a thread of their own (their
 // clients live and are pumped there): one raises, the other notes how long each
-// event took. The test asserts the slowest stayed under its bound (100 ms).
+// event took. The test judges those times (Testing::KeptUp).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/room/RoomClient.h"
+#include "testing/Timing.h"
 
 namespace RoomTests {
 
@@ -45,9 +46,7 @@ public:
             thread.join();
         return ready.value_or(false) && !lost && delivered > 0;
     }
-    std::chrono::milliseconds Slowest() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(slowest.load()));
-    }
+    const Testing::LatencySamples& Latencies() const { return latencies; }
     int Delivered() const { return delivered; }
 
 private:
@@ -103,7 +102,7 @@ private:
                 lost = true;
                 return;
             }
-            slowest = std::max(slowest.load(), (Clock::now() - sent).count());
+            latencies.Add(Clock::now() - sent);
             ++delivered;
             std::unique_lock lock(mutex);
             if (changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping; }))
@@ -117,7 +116,7 @@ private:
     bool stopping = false;
     std::atomic<bool> lost{false};
     std::atomic<int> delivered{0};
-    std::atomic<Clock::rep> slowest{0};
+    Testing::LatencySamples latencies;
     std::thread thread;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Two well-behaved listeners of a room of their own that keep messaging each
 // other through the server while a test's attacker runs: one sends, the other
-// notes how long each message took. The test asserts the slowest stayed under
-// the bound it cares about (100 ms), so one client's attack never stalls others.
+// notes how long each message took. The test judges those times
+// (Testing::KeptUp), so one client's attack never stalls others.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "testing/Timing.h"
 #include "tools/signalserver/tests/RawClient.h"
 
 namespace SignalServerTests {
@@ -53,9 +54,7 @@ public:
     }
 
     bool Ready() const { return ready; }
-    std::chrono::milliseconds Slowest() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(slowest.load());
-    }
+    const Testing::LatencySamples& Latencies() const { return latencies; }
     int Delivered() const { return delivered; }
 
 private:
@@ -71,7 +70,7 @@ private:
                 lost = true;
                 return;
             }
-            slowest = std::max(slowest.load(), Clock::now() - sent);
+            latencies.Add(Clock::now() - sent);
             ++delivered;
             // A probe every 10 ms until the test ends them.
             std::unique_lock lock(mutex);
@@ -86,7 +85,7 @@ private:
     bool ready = false;
     std::atomic<bool> lost{false};
     std::atomic<int> delivered{0};
-    std::atomic<Clock::duration> slowest{Clock::duration::zero()};
+    Testing::LatencySamples latencies;
     std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;
