@@ -7,7 +7,7 @@
 // Reported: the main-thread cost of one Service() of a member with 29 peers
 // (mean and 99th percentile), the fan-out latency from RaiseEvent until a
 // member that waits on its mailbox has the event (median and 99th
-// percentile), and the server thread's share of one core. Baselines in the
+// percentile), and the server's threads' share of one core. Baselines in the
 // same run: Service() with nothing received, and one event's latency between
 // two members of an otherwise idle room.
 #include <benchmark/benchmark.h>
@@ -82,7 +82,8 @@ template <typename P> bool PumpUntil(Room::RoomClient& client, P&& pred) {
     return true;
 }
 
-std::unique_ptr<Room::RoomClient> JoinedClient(const Setup& setup, int index) {
+std::unique_ptr<Room::RoomClient> JoinedClient(const Setup& setup, int index,
+                                               const std::string& room = "bench", int maxPlayers = Members) {
     auto client = std::make_unique<Room::RoomClient>();
     auto settings = setup.settings;
     settings.authUserId = "member-" + std::to_string(index);
@@ -91,13 +92,13 @@ std::unique_ptr<Room::RoomClient> JoinedClient(const Setup& setup, int index) {
         return nullptr;
     if (index == 0) {
         Room::RoomOptions o;
-        o.maxPlayers = Members;
+        o.maxPlayers = maxPlayers;
         o.publishUserId = true;
         o.playerTtl = 5000;
         o.emptyRoomTtl = 5000;
-        client->CreateRoom("bench", o);
+        client->CreateRoom(room, o);
     } else {
-        client->JoinRoom("bench");
+        client->JoinRoom(room);
     }
     if (!PumpUntil(*client, [&] { return client->InRoom(); }))
         return nullptr;
@@ -299,6 +300,162 @@ BENCHMARK(BM_EventLatencyInAnIdleRoom)
     ->Arg(static_cast<int>(RoomServer::Protocol::Udp))
     ->Iterations(500)
     ->Unit(benchmark::kMillisecond);
+
+// The busy room: members each raising 20 pose-sized events a second to
+// everyone (the sender included, unreliable, as poses travel) for 30 s, over
+// each transport; 100 members is the goal's load (198,000 deliveries a second
+// besides each one's own), 10 members the baseline of the same run. Members
+// are spread over pump threads, each servicing its share as a frame loop
+// would, about once a millisecond. Reported: the share of deliveries that
+// never arrived (within 10 s of the senders' stop), the latency from
+// RaiseEvent to the receiver's Service (median, 99th percentile, largest),
+// members dropped, and the server's CPU (all its threads) as a share of one core.
+struct BusyRoomLog {
+    explicit BusyRoomLog(int members, int perMember)
+        : perMember(perMember), sent(static_cast<std::size_t>(members * perMember)) {
+        for (auto& t : sent)
+            t.store(0, std::memory_order_relaxed);
+    }
+    void Note(int sender, int seq, Clock::time_point t) {
+        sent[static_cast<std::size_t>(sender * perMember + seq)].store(t.time_since_epoch().count(),
+                                                                       std::memory_order_release);
+    }
+    std::optional<Clock::time_point> Get(int sender, int seq) const {
+        if (sender < 0 || seq < 0 || seq >= perMember ||
+            static_cast<std::size_t>(sender * perMember + seq) >= sent.size())
+            return std::nullopt;
+        auto ticks = sent[static_cast<std::size_t>(sender * perMember + seq)].load(std::memory_order_acquire);
+        if (ticks == 0)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(ticks));
+    }
+    int perMember;
+    std::vector<std::atomic<Clock::rep>> sent;
+};
+
+void BM_BusyRoom(benchmark::State& state) {
+    auto protocol = static_cast<RoomServer::Protocol>(state.range(0));
+    const int members = static_cast<int>(state.range(1));
+    constexpr double Seconds = 30;
+    constexpr int PerSecond = 20;
+    constexpr int Threads = 10;
+    const int perMember = static_cast<int>(Seconds * PerSecond) + 1;
+    for (auto _ : state) {
+        Setup setup(protocol);
+        std::vector<std::unique_ptr<Room::RoomClient>> clients;
+        for (int i = 0; i < members; ++i) {
+            auto c = JoinedClient(setup, i, "busy", members);
+            if (!c) {
+                state.SkipWithError("a member could not join");
+                return;
+            }
+            clients.push_back(std::move(c));
+        }
+        BusyRoomLog log(members, perMember);
+        std::atomic<std::int64_t> received{0};
+        std::atomic<int> dropped{0};
+        std::vector<std::vector<float>> latencies(Threads);
+        std::vector<std::vector<Engine::Connection>> sinks(Threads);
+        std::vector<std::unique_ptr<Room::RoomClient>> owned[Threads];
+        for (int i = 0; i < members; ++i)
+            owned[i % Threads].push_back(std::move(clients[static_cast<std::size_t>(i)]));
+        clients.clear();
+        std::atomic<bool> sending{true};
+        std::atomic<bool> draining{true};
+        std::atomic<int> sentCount{0};
+        auto cpuBefore = setup.server->CpuTime();
+        const auto start = Clock::now();
+        std::vector<std::thread> pumps;
+        for (int t = 0; t < Threads; ++t) {
+            pumps.emplace_back([&, t] {
+                auto& mine = owned[t];
+                auto& lat = latencies[static_cast<std::size_t>(t)];
+                lat.reserve(static_cast<std::size_t>(members) * static_cast<std::size_t>(perMember) *
+                            mine.size());
+                for (auto& client : mine) {
+                    sinks[static_cast<std::size_t>(t)].push_back(
+                        client->EventReceived.Subscribe([&](const Room::EventData& e) {
+                            auto f = e.payload.Get<std::vector<float>>();
+                            if (e.code != HeadCode || !f || f->size() < 2)
+                                return;
+                            if (auto at = log.Get(static_cast<int>((*f)[0]), static_cast<int>((*f)[1])))
+                                lat.push_back(
+                                    std::chrono::duration<float, std::milli>(Clock::now() - *at).count());
+                            received.fetch_add(1, std::memory_order_relaxed);
+                        }));
+                    sinks[static_cast<std::size_t>(t)].push_back(client->Disconnected.Subscribe(
+                        [&](Room::DisconnectCause, const std::string&) { dropped.fetch_add(1); }));
+                }
+                std::vector<int> seqs(mine.size(), 0);
+                while (draining.load()) {
+                    const auto now = Clock::now();
+                    for (std::size_t k = 0; k < mine.size(); ++k) {
+                        const int index = static_cast<int>(k) * Threads + t;
+                        // Each member sends on its own phase of the 50 ms period.
+                        const auto due =
+                            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                        (seqs[k] + static_cast<double>(index) / members) / PerSecond));
+                        if (sending.load() && seqs[k] < perMember - 1 && now >= due) {
+                            std::vector<float> pose{static_cast<float>(index),
+                                                    static_cast<float>(seqs[k]),
+                                                    1.6f,
+                                                    0.2f,
+                                                    0,
+                                                    0.1f,
+                                                    0.99f};
+                            log.Note(index, seqs[k], Clock::now());
+                            mine[k]->RaiseEvent(HeadCode, RoomValue(std::move(pose)),
+                                                {Room::EventReceivers::All, false});
+                            ++seqs[k];
+                            sentCount.fetch_add(1, std::memory_order_relaxed);
+                        }
+                        mine[k]->Service();
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                sinks[static_cast<std::size_t>(t)].clear();
+            });
+        }
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Seconds)));
+        sending = false;
+        const auto stopped = Clock::now();
+        const auto expected = [&] { return static_cast<std::int64_t>(sentCount.load()) * members; };
+        // What is still on its way gets 10 s.
+        while (received.load() < expected() && Clock::now() - stopped < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto cpu = std::chrono::duration<double>(setup.server->CpuTime() - cpuBefore).count();
+        draining = false;
+        for (auto& p : pumps)
+            p.join();
+        for (auto& o : owned)
+            o.clear();
+
+        std::vector<double> all;
+        for (auto& l : latencies)
+            all.insert(all.end(), l.begin(), l.end());
+        state.counters["members"] = members;
+        state.counters["deliveries_per_s"] = static_cast<double>(expected()) / Seconds;
+        state.counters["lost_pct"] =
+            expected() == 0
+                ? 0
+                : 100.0 * (1.0 - static_cast<double>(received.load()) / static_cast<double>(expected()));
+        state.counters["latency_ms_p50"] = Percentile(all, 0.5);
+        state.counters["latency_ms_p99"] = Percentile(all, 0.99);
+        state.counters["latency_ms_max"] = Percentile(all, 1.0);
+        state.counters["dropped_members"] = dropped.load();
+        state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
+    }
+}
+BENCHMARK(BM_BusyRoom)
+    ->ArgNames({"udp", "members"})
+    ->Args({static_cast<int>(RoomServer::Protocol::WebSocketSecure), 10})
+    ->Args({static_cast<int>(RoomServer::Protocol::WebSocketSecure), 100})
+    ->Args({static_cast<int>(RoomServer::Protocol::Udp), 10})
+    ->Args({static_cast<int>(RoomServer::Protocol::Udp), 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
