@@ -1,3 +1,4 @@
+#include <chrono>
 #include <httplib.h>
 
 #include <signal.h>
@@ -64,6 +65,12 @@ TEST(LocalDbCommandLine, OptionsParse) {
     EXPECT_EQ(options.appId, "app");
     EXPECT_EQ(options.apiKey, "key");
 
+    auto limits =
+        LocalDb::ParseOptions({"--header-timeout-ms", "250", "--body-timeout-ms=900", "--workers", "4"});
+    EXPECT_EQ(limits.http.headerTimeout, std::chrono::milliseconds(250));
+    EXPECT_EQ(limits.http.bodyTimeout, std::chrono::milliseconds(900));
+    EXPECT_EQ(limits.http.workers, 4);
+
     auto defaults = LocalDb::ParseOptions({});
     EXPECT_EQ(defaults.port, 0);
     EXPECT_EQ(defaults.roomPort, 0);
@@ -72,9 +79,13 @@ TEST(LocalDbCommandLine, OptionsParse) {
     EXPECT_EQ(defaults.apiKey, "local-key");
 
     const std::vector<std::vector<std::string>> refused = {
-        {"--port", "65536"}, {"--port", "80a"},     {"--port"},           {"--reserve", "no-code"},
-        {"--reserve", ":1"}, {"--reserve", "dev:"}, {"--bogus"},          {"--reset=yes"},
-        {"--api-key", ""},   {"--db", ""},          {"--room-port", "0"}, {"--room-port", "65536"},
+        {"--port", "65536"},  {"--port", "80a"},
+        {"--port"},           {"--reserve", "no-code"},
+        {"--reserve", ":1"},  {"--reserve", "dev:"},
+        {"--bogus"},          {"--reset=yes"},
+        {"--api-key", ""},    {"--db", ""},
+        {"--room-port", "0"}, {"--room-port", "65536"},
+        {"--workers", "0"},   {"--header-timeout-ms", "soon"},
     };
     for (const auto& args : refused)
         EXPECT_THROW(LocalDb::ParseOptions(args), std::invalid_argument) << args.front();

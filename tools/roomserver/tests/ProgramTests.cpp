@@ -22,6 +22,9 @@ TEST(RoomServerCommandLine, BadArgumentsAreRefused) {
                                                                   {"--udp-port", "x"},
                                                                   {"--udp-port"},
                                                                   {"--cert", "c.pem"},
+                                                                  {"--max-room-property-bytes", "-1"},
+                                                                  {"--udp-peers", "5000"},
+                                                                  {"--io-threads", "many"},
                                                                   {"--bogus"}}) {
         std::ostringstream out, err;
         EXPECT_EQ(RoomServer::Run(args, out, err, [] {}), 2) << args.front();

@@ -38,9 +38,12 @@ TEST(SignalServerCommandLine, ListenAddressesHostsAndPortsParse) {
         {"--listen", "http://127.0.0.1:1/"},
         {"--listen", "ws://127.0.0.1/"},
         {"--bogus"},
+        {"--max-send-queue-bytes", "1000"},
     };
     for (const auto& args : refused)
         EXPECT_THROW(SignalServer::ParseOptions(args), std::invalid_argument) << args.back();
+    EXPECT_EQ(SignalServer::ParseOptions({"--max-send-queue-bytes", "1048576"}).server.maxSendQueueBytes,
+              1048576u);
 }
 
 #ifdef CORVANE_SIGNALSERVER_EXECUTABLE
