@@ -69,6 +69,8 @@ struct Outgoing {
     // No more messages (a close was asked for, or the connection is gone); the
     // library's own frames still go.
     bool shut = false;
+    // The connection has ended: nothing will be written any more.
+    bool dead = false;
     // Posts a flush to the connection's thread; called with the mutex held.
     std::function<void()> postFlush;
     // Run on the connection's thread once nothing waits or is on its way (teardown).
@@ -109,9 +111,11 @@ public:
         const std::size_t n = boost::asio::buffer_size(buffers);
         {
             std::lock_guard lock(out->mutex);
-            for (auto b : boost::beast::buffers_range_ref(buffers))
-                out->pending.append(static_cast<const char*>(b.data()), b.size());
-            out->RequestFlush();
+            if (!out->dead) {
+                for (auto b : boost::beast::buffers_range_ref(buffers))
+                    out->pending.append(static_cast<const char*>(b.data()), b.size());
+                out->RequestFlush();
+            }
         }
         return boost::asio::async_initiate<Handler, void(boost::system::error_code, std::size_t)>(
             [this, n](auto h) {
@@ -130,15 +134,25 @@ private:
 // first everything queued goes out.
 template <class Next, class Handler>
 void async_teardown(boost::beast::role_type role, QueuedStream<Next>& stream, Handler&& handler) {
+    auto& out = stream.Queue();
     // The library's handler moves but does not copy, and the wait holds a std::function.
     auto held = std::make_shared<std::decay_t<Handler>>(std::forward<Handler>(handler));
-    auto go = [role, &stream, held] {
+    // From here the TLS layer closes: nothing more may be written beside it.
+    auto go = [role, &stream, &out, held] {
+        {
+            std::lock_guard lock(out.mutex);
+            out.dead = true;
+            out.pending.clear();
+        }
         using boost::beast::websocket::async_teardown;
         async_teardown(role, stream.next_layer(), std::move(*held));
     };
-    auto& out = stream.Queue();
     std::unique_lock lock(out.mutex);
-    if (!out.writing && out.pending.empty()) {
+    // No message after the close; what is queued before it (the close frame) goes first.
+    out.shut = true;
+    // Once the connection has ended nothing more drains: the teardown goes on over the closed
+    // socket as soon as no write is on its way (two writes at once would break the stream).
+    if (!out.writing && (out.dead || out.pending.empty())) {
         lock.unlock();
         go();
         return;
@@ -486,6 +500,10 @@ public:
         {
             std::lock_guard lock(out.mutex);
             out.shut = true;
+            out.dead = true;
+            // A close waiting for the queue to drain holds the connection itself; once the
+            // connection's thread stops, nothing else would let it go.
+            out.whenDrained = nullptr;
         }
         auto self = this->shared_from_this();
         // At once when the connection shares the caller's thread.
@@ -642,7 +660,7 @@ private:
                                          std::lock_guard lock(self->out.mutex);
                                          self->out.writing = false;
                                          self->out.inFlight = 0;
-                                         if (!ec && self->out.pending.empty())
+                                         if (ec || self->out.dead || self->out.pending.empty())
                                              drained = std::move(self->out.whenDrained);
                                      }
                                      // A big message should not keep its buffer for the connection's life.
@@ -651,10 +669,11 @@ private:
                                      else
                                          self->writing.clear();
                                      if (ec)
-                                         return self->End(ec.message());
+                                         self->End(ec.message());
                                      if (drained)
                                          return drained();
-                                     self->Flush();
+                                     if (!ec)
+                                         self->Flush();
                                  });
     }
 
@@ -696,14 +715,21 @@ private:
         if (ended)
             return;
         ended = true;
+        std::function<void()> drained;
         {
             std::lock_guard lock(out.mutex);
             out.shut = true;
-            out.whenDrained = nullptr;
+            out.dead = true;
+            out.pending.clear();
+            // What waited for the queue to drain goes on now, or after the write on its way.
+            if (!out.writing)
+                drained = std::move(out.whenDrained);
         }
         Cut(quiet);
         if (!quiet)
             server.OnOwner([s = &server, id = id, why, wasOpen = open] { s->Ended(id, why, wasOpen); });
+        if (drained)
+            drained();
     }
 
     WebSocketServerCore& server;
