@@ -317,6 +317,16 @@ bool HttpServer::is_valid() const {
     return !tls || tls->context;
 }
 
+int HttpServer::BindLoopback(int port) {
+    const int bound =
+        port == 0 ? bind_to_any_port("127.0.0.1") : (bind_to_port("127.0.0.1", port) ? port : -1);
+    // Listening again on a listening socket only changes the length of its queue; should it
+    // fail, the library's short queue stays, which serves, only slower under a burst.
+    if (bound > 0)
+        (void)::listen(svr_sock_, SOMAXCONN);
+    return bound;
+}
+
 bool HttpServer::process_and_close_socket(socket_t sock) {
     const auto accepted = Clock::now();
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);

@@ -10,7 +10,7 @@
 // body is read; headers are bounded in bytes and a chunked body by the body
 // limit. Enough workers (a setting) that a few slow clients never hold them all.
 //
-// Use it as an httplib::Server (routes, handlers, logger, bind and listen);
+// Use it as an httplib::Server (routes, handlers, logger, listen), bound by BindLoopback;
 // it sets the pre-routing handler, the task queue and the payload limit itself.
 //
 // Threads: as httplib::Server; the log function is called from its workers.
@@ -40,6 +40,11 @@ public:
     ~HttpServer() override;
 
     bool is_valid() const override;
+
+    // Binds 127.0.0.1:port (0: any free port) with a listen queue long enough for a burst of
+    // connects; the library's own queue of five makes the kernel drop the rest, and their
+    // clients wait a second or more to retry. The port bound, or -1.
+    int BindLoopback(int port);
 
     struct Tls;
 

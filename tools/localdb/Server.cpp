@@ -354,11 +354,7 @@ struct Server::Impl {
         std::lock_guard lock(stopMutex);
         if (started)
             return port;
-        if (options.port == 0) {
-            port = server.bind_to_any_port("127.0.0.1");
-        } else {
-            port = server.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
-        }
+        port = server.BindLoopback(options.port);
         if (port <= 0)
             throw std::runtime_error(options.port == 0
                                          ? std::string("Cannot bind a port on 127.0.0.1")

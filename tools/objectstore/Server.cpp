@@ -143,8 +143,7 @@ struct Server::Impl {
         std::lock_guard lock(stopMutex);
         if (started)
             return port;
-        port = options.port == 0 ? server->bind_to_any_port("127.0.0.1")
-                                 : (server->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+        port = server->BindLoopback(options.port);
         if (port <= 0)
             throw std::runtime_error(options.port == 0
                                          ? std::string("Cannot bind a port on 127.0.0.1")

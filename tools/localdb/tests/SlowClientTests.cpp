@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "testing/RawHttp.h"
@@ -111,6 +113,32 @@ TEST_F(SlowClientTest, ALengthThatIsNotANumberOrOverTheLimitIsAnsweredAtOnce) {
                                         std::chrono::seconds(2));
     ASSERT_TRUE(created);
     EXPECT_EQ(Testing::StatusOf(*created), 200);
+}
+
+TEST_F(SlowClientTest, ABurstOfConnectsIsAnsweredWithoutAWaitForTheKernelToRetry) {
+    Serve({});
+    // A listen queue too short for the burst drops connects, and their clients retry a second
+    // later; the answers take tens of milliseconds otherwise, a few times that under the
+    // sanitizers.
+    constexpr int Clients = 100;
+    std::vector<std::optional<std::string>> answers(Clients);
+    std::vector<std::chrono::steady_clock::duration> took(Clients);
+    {
+        std::vector<std::jthread> clients;
+        for (int i = 0; i < Clients; ++i)
+            clients.emplace_back([&, i] {
+                const auto start = std::chrono::steady_clock::now();
+                answers[i] = Testing::RawExchange(
+                    server->Port(), "GET /join HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+                    std::chrono::seconds(5));
+                took[i] = std::chrono::steady_clock::now() - start;
+            });
+    }
+    for (int i = 0; i < Clients; ++i) {
+        ASSERT_TRUE(answers[i]) << i;
+        EXPECT_EQ(Testing::StatusOf(*answers[i]), 200) << i;
+        EXPECT_LT(took[i], std::chrono::milliseconds(500)) << i;
+    }
 }
 
 TEST_F(SlowClientTest, TheLogLineOfARequestCannotBeForgedByItsPath) {
