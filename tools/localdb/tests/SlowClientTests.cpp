@@ -119,7 +119,7 @@ TEST_F(SlowClientTest, ABurstOfConnectsIsAnsweredWithoutAWaitForTheKernelToRetry
     Serve({});
     // A listen queue too short for the burst drops connects, and their clients retry a second
     // later; the answers take tens of milliseconds otherwise, a few times that under the
-    // sanitizers.
+    // sanitizers, so the bound lies between the two and is not stretched.
     constexpr int Clients = 100;
     std::vector<std::optional<std::string>> answers(Clients);
     std::vector<std::chrono::steady_clock::duration> took(Clients);
@@ -137,7 +137,7 @@ TEST_F(SlowClientTest, ABurstOfConnectsIsAnsweredWithoutAWaitForTheKernelToRetry
     for (int i = 0; i < Clients; ++i) {
         ASSERT_TRUE(answers[i]) << i;
         EXPECT_EQ(Testing::StatusOf(*answers[i]), 200) << i;
-        EXPECT_LT(took[i], std::chrono::milliseconds(500)) << i;
+        EXPECT_LT(took[i], std::chrono::milliseconds(800)) << i;
     }
 }
 

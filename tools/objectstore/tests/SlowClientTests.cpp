@@ -32,23 +32,30 @@ protected:
         options.keyPairs[KeyPairId] = keyPair.publicKeyPem;
         options.certificateFile = caFile;
         options.privateKeyFile = (tls / "key.pem").string();
-        options.http = limits;
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);
             log.push_back(line);
         };
+        // The picture the bystander downloads, stored over https by a store without the test's
+        // short limits, so a slow moment of the machine cannot cut the upload; the store under
+        // test serves the same folder.
+        {
+            ObjectStore::Server storing(options);
+            storing.Start();
+            Net::HttpClientSettings trusting;
+            trusting.caFile = caFile;
+            Net::HttpClient client(trusting);
+            Net::ObjectStoreSettings store;
+            store.endpoint = storing.Origin();
+            store.pathStyle = true;
+            Net::ObjectStoreClient uploads(store, {AccessKeyId, Secret}, &client);
+            Await(uploads.PutObjectAsync(Bucket, "public/H/sky.jpg", {'s', 'k', 'y'}));
+            client.Shutdown();
+            storing.Stop();
+        }
+        options.http = limits;
         auto secure = std::make_unique<ObjectStore::Server>(std::move(options));
         secure->Start();
-        // The picture the bystander downloads, stored over the same https port.
-        Net::HttpClientSettings trusting;
-        trusting.caFile = caFile;
-        Net::HttpClient client(trusting);
-        Net::ObjectStoreSettings store;
-        store.endpoint = secure->Origin();
-        store.pathStyle = true;
-        Net::ObjectStoreClient uploads(store, {AccessKeyId, Secret}, &client);
-        Await(uploads.PutObjectAsync(Bucket, "public/H/sky.jpg", {'s', 'k', 'y'}));
-        client.Shutdown();
         return secure;
     }
     std::size_t Logged(const std::string& part) {
