@@ -630,7 +630,7 @@ struct Server::Impl {
         if (!options.chatAppId.empty() && m.text == options.chatAppId) {
             c.chat = true;
             c.userId = m.userId.empty() ? fmt::format("user-{}", c.id) : m.userId;
-            Log(fmt::format("chat: connection {} is {}", c.id, c.userId));
+            Log(fmt::format("chat: connection {} is {}", c.id, Shown(c.userId)));
             return Welcome(c);
         }
         if (m.text != options.appId) {
@@ -829,8 +829,8 @@ struct Server::Impl {
                                      fmt::format("a chat message of {} bytes (the chat takes at most {})",
                                                  text.size(), options.maxChatMessageBytes));
             if (!chat.Publish(c.id, m.text, text))
-                Log(fmt::format("chat: {} published to \"{}\" without subscribing; dropped", c.userId,
-                                m.text));
+                Log(fmt::format("chat: {} published to \"{}\" without subscribing; dropped", Shown(c.userId),
+                                Shown(m.text)));
             return;
         }
         default:

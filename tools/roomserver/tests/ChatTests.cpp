@@ -152,7 +152,7 @@ namespace {
 // A bare chat connection that says Hello and then sends what the test gives it.
 class RawChat {
 public:
-    RawChat(Protocol protocol, const Room::AppSettings& settings) {
+    RawChat(Protocol protocol, const Room::AppSettings& settings, const std::string& userId = "raw") {
         Room::detail::TransportOptions options;
         options.caFile = settings.caFile;
         transport = protocol == Protocol::Udp ? Room::detail::MakeEnetTransport(options)
@@ -172,7 +172,7 @@ public:
         Wire::Message hello;
         hello.op = Wire::Op::Hello;
         hello.text = settings.appIdChat;
-        hello.userId = "raw";
+        hello.userId = userId;
         hello.code = Wire::ProtocolVersion;
         transport->Send(Wire::Encode(hello), true);
         Wait([&] { return !received.empty() || closed; });
@@ -180,6 +180,10 @@ public:
     void Send(std::string bytes) { transport->Send(std::move(bytes), true); }
     bool WaitClosed() {
         return Wait([&] { return closed; });
+    }
+    // Until count messages have come (the Welcome among them).
+    bool WaitReceived(std::size_t count) {
+        return Wait([&] { return received.size() >= count || closed; }) && received.size() >= count;
     }
 
 private:
@@ -252,4 +256,22 @@ TEST_P(ChatOverSockets, BadInputClosesOnlyItsSender) {
     EXPECT_TRUE(ada.disconnects.empty());
     EXPECT_TRUE(bob.disconnects.empty());
     EXPECT_EQ(server->ChatSubscribers("session-42"), (std::vector<std::string>{"Ada", "Bob"}));
+}
+
+TEST_P(ChatOverSockets, OutsideTextCannotForgeLogLines) {
+    RawChat raw(GetParam(), ChatSettings(), "raw\n[error] forged user");
+    raw.Send(Publish("nowhere\r\n[error] forged channel", Room::RoomValue("hi")));
+    // Handled in order: once the subscription is answered, the publish before it is logged.
+    Wire::Message subscribe;
+    subscribe.op = Wire::Op::ChatSubscribe;
+    subscribe.text = "session-42";
+    raw.Send(Wire::Encode(subscribe));
+    ASSERT_TRUE(raw.WaitReceived(2));
+    auto lines = Log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "chat: raw\\n[error] forged user published to \"nowhere\\r\\n[error] forged "
+                        "channel\" without subscribing; dropped"),
+              lines.end());
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
 }
