@@ -79,6 +79,29 @@ std::size_t BytesAfter(const RoomValueMap& properties, std::size_t now, const Ro
     return now;
 }
 
+// The bytes handed to ENet for one peer and not yet let go of (an unreliable packet once
+// sent, a reliable one once acknowledged): what a peer that acknowledges nothing piles up.
+// Its connection and each of its packets hold a reference, for packets outlive their
+// connection in ENet's queues until the peer or the host is reset. The server's thread only.
+struct UdpBacklog {
+    std::size_t bytes = 0;
+    std::size_t references = 1;
+
+    static void Release(UdpBacklog* backlog) {
+        if (--backlog->references == 0)
+            delete backlog;
+    }
+    // An ENet packet's free callback.
+    static void PacketFreed(ENetPacket* packet) {
+        auto* backlog = static_cast<UdpBacklog*>(packet->userData);
+        backlog->bytes -= packet->dataLength;
+        Release(backlog);
+    }
+    struct Releaser {
+        void operator()(UdpBacklog* backlog) const { Release(backlog); }
+    };
+};
+
 // A time to live the server grants: up to its cap; a negative one (forever) is the cap.
 std::int32_t Granted(std::int32_t asked, std::int32_t cap) {
     return asked < 0 || asked > cap ? cap : asked;
@@ -98,6 +121,7 @@ struct Server::Impl {
         Protocol protocol = Protocol::WebSocketSecure;
         WsCore::ConnectionId wsId = 0;
         ENetPeer* peer = nullptr;
+        std::unique_ptr<UdpBacklog, UdpBacklog::Releaser> backlog; // UDP only
         bool welcomed = false;
         bool held = false;
         bool closing = false;
@@ -346,6 +370,7 @@ struct Server::Impl {
         case ENET_EVENT_TYPE_CONNECT: {
             auto& c = AddConnection(Protocol::Udp);
             c.peer = e.peer;
+            c.backlog.reset(new UdpBacklog);
             e.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.id));
             enet_peer_timeout(e.peer, 0, 3000, 10000);
             // ENet drops unreliable packets of a peer whose round trip grows; on a busy room
@@ -392,12 +417,46 @@ struct Server::Impl {
                 });
             }
         } else if (c.peer) {
+            auto& backlog = *c.backlog;
+            if (!reliable && backlog.bytes > options.dropUnreliableAboveBytes) {
+                ++droppedUnreliable;
+                return;
+            }
+            if (backlog.bytes + bytes.size() > options.maxSendQueueBytes) {
+                if (!c.closing)
+                    CutOverBacklog(c, backlog.bytes);
+                return;
+            }
             auto* packet = Room::detail::MakePacket(bytes, reliable);
+            packet->userData = &backlog;
+            packet->freeCallback = &UdpBacklog::PacketFreed;
+            ++backlog.references;
+            backlog.bytes += packet->dataLength;
             auto channel = reliable ? Room::detail::ReliableChannel : Room::detail::UnreliableChannel;
             if (enet_peer_send(c.peer, channel, packet) != 0)
                 enet_packet_destroy(packet);
             flushPending = true;
         }
+    }
+
+    // A UDP peer that acknowledges nothing would hold what is sent to it until ENet gives up
+    // on it, seconds later: past its bound it is let go at once, as the secure WebSocket
+    // transport cuts such a client. Its membership ends once the fan-out under way is done.
+    void CutOverBacklog(Connection& c, std::size_t unsent) {
+        Log(fmt::format("closing connection {} ({}): more than {} bytes waited unsent ({} already)", c.id,
+                        Who(c), options.maxSendQueueBytes, unsent));
+        c.closing = true;
+        boost::asio::post(ioc, [this, id = c.id] {
+            auto it = connections.find(id);
+            if (it == connections.end())
+                return;
+            if (auto* peer = it->second.peer) {
+                it->second.peer = nullptr;
+                // Resets the peer, which lets go of every packet it held.
+                enet_peer_disconnect_now(peer, static_cast<enet_uint32>(Wire::ByeCode::Kicked));
+            }
+            OnClosed(id);
+        });
     }
 
     void SendTo(Connection& c, const Wire::Message& m, bool reliable = true) {
@@ -1113,6 +1172,8 @@ struct Server::Impl {
     ENetHost* enet = nullptr;
     std::unique_ptr<Room::detail::EnetDriver> enetDriver;
     bool flushPending = false;
+    // Unreliable messages not sent to UDP peers with too much waiting (benchmarks).
+    std::uint64_t droppedUnreliable = 0;
     bool flushPosted = false;
     std::uint64_t lastConnection = 0;
     std::map<std::uint64_t, Connection> connections;
@@ -1163,6 +1224,11 @@ std::chrono::nanoseconds Server::CpuTime() const {
     return transports + std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
+std::uint64_t Server::DroppedUnreliableMessages() const {
+    return impl->OnThread(
+        [&] { return impl->droppedUnreliable + (impl->ws ? impl->ws->DroppedMessages() : 0); });
+}
+
 void Server::SetConnectPolicy(Protocol protocol, ConnectPolicy policy) {
     impl->OnThread([&] { impl->PolicyOf(protocol) = std::move(policy); });
 }
@@ -1200,6 +1266,10 @@ bool Server::DropClient(const std::string& userId) {
             impl->Log(fmt::format("dropping connection {} ({})", id, Shown(userId)));
             if (c.protocol == Protocol::WebSocketSecure) {
                 impl->ws->Drop(c.wsId);
+                // The transport's I/O thread reports the end later, maybe after the client has
+                // seen it: the membership ends now, so what a test does next finds it ended.
+                c.closing = true;
+                impl->LeaveRoomOnLoss(c);
             } else if (c.peer) {
                 // Tells the client its link is gone at once, as a reset network would in the end.
                 enet_peer_disconnect_now(c.peer, 0);

@@ -130,6 +130,8 @@ public:
     int UdpPort() const; // -1 when off
     // CPU time the server's thread has used so far (benchmarks).
     std::chrono::nanoseconds CpuTime() const;
+    // Unreliable messages not sent because too much waited for their receiver (benchmarks).
+    std::uint64_t DroppedUnreliableMessages() const;
 
     // ---- controls for tests -------------------------------------------------
     void SetConnectPolicy(Protocol protocol, ConnectPolicy policy);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/room/Protocol.h"
+#include "platform/room/detail/EnetDriver.h"
 #include "testing/ChildProcess.h"
 #include "testing/LogCapture.h"
 #include "testing/RawHttp.h"
@@ -292,8 +293,7 @@ struct StalledMember {
 
 } // namespace
 
-// Secure WebSocket only: what its transport holds for a client is the server's to bound
-// (ENet drops a peer that acknowledges nothing within 10 s by itself).
+// Small send bounds, and no inbound limit to slow the flood that fills them.
 class SecureResources : public Resources {
 protected:
     void Configure(RoomServer::ServerOptions& options) override {
@@ -331,6 +331,96 @@ TEST_P(SecureResources, AMemberThatNeverReadsLosesItsUnreliableEventsThenIsDisco
     ASSERT_TRUE(member.PumpUntil([&] { return member.left.size() == 1; }));
     EXPECT_TRUE(Logged("(stalled): more than 262144 bytes waited unsent"));
     EXPECT_TRUE(stalled.socket.WaitClosedByServer(std::chrono::seconds(10)));
+    EXPECT_TRUE(bystander.Stop());
+    EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
+}
+
+namespace {
+
+// A UDP member that stops servicing its ENet host once it has asked to join: from then on
+// it acknowledges nothing, as a client that never reads.
+struct StalledUdpMember {
+    StalledUdpMember(int port, const std::string& room) {
+        if (!Room::detail::EnsureEnetInitialized() ||
+            !(host = enet_host_create(nullptr, 1, Room::detail::ChannelCount, 0, 0)))
+            return;
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = static_cast<enet_uint16>(port);
+        auto* peer = enet_host_connect(host, &address, Room::detail::ChannelCount, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool connected = false;
+        while (peer && !connected && std::chrono::steady_clock::now() < deadline) {
+            ENetEvent e{};
+            connected = enet_host_service(host, &e, 50) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+        }
+        if (!connected)
+            return;
+        Wire::Message hello;
+        hello.op = Wire::Op::Hello;
+        hello.text = "local-room-app";
+        hello.userId = "stalled";
+        hello.code = Wire::ProtocolVersion;
+        Wire::Message join;
+        join.op = Wire::Op::JoinRoom;
+        join.text = room;
+        for (const auto* m : {&hello, &join})
+            enet_peer_send(peer, Room::detail::ReliableChannel,
+                           Room::detail::MakePacket(Wire::Encode(*m), true));
+        enet_host_flush(host);
+        opened = true;
+    }
+    ~StalledUdpMember() {
+        if (host)
+            enet_host_destroy(host);
+    }
+    StalledUdpMember(const StalledUdpMember&) = delete;
+    StalledUdpMember& operator=(const StalledUdpMember&) = delete;
+
+    ENetHost* host = nullptr;
+    bool opened = false;
+};
+
+} // namespace
+
+// ENet keeps each reliable packet to a peer until it is acknowledged and gives up on a
+// silent peer only seconds later (the server's peers: 3 to 10 s): within that time a peer
+// that acknowledges nothing is held to the same bounds.
+class UdpResources : public SecureResources {};
+INSTANTIATE_TEST_SUITE_P(Udp, UdpResources, ::testing::Values(Protocol::Udp), RoomTests::ProtocolName);
+
+TEST_P(UdpResources, APeerThatAcknowledgesNothingLosesItsUnreliableEventsThenIsDisconnectedAtItsBound) {
+    RoomBystander bystander(Settings());
+    ASSERT_TRUE(bystander.Ready());
+    auto& member = Peer("member");
+    ASSERT_TRUE(member.Join("stall", Options()));
+    StalledUdpMember stalled(server->UdpPort(), "stall");
+    ASSERT_TRUE(stalled.opened);
+    ASSERT_TRUE(member.PumpUntil([&] { return member.entered.size() == 1; }));
+    auto raise = [&](int count, bool reliable) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(member.Client().RaiseEvent(9, RoomValue(std::string(8 * 1024, 'm')),
+                                                   {Room::EventReceivers::All, reliable}));
+    };
+    auto mine = [&](std::uint8_t code) {
+        return member.PumpUntil([&] {
+            return std::any_of(member.events.begin(), member.events.end(),
+                               [&](auto& e) { return e.code == code; });
+        });
+    };
+
+    // Unreliable events beyond what may wait for it are dropped: it stays.
+    raise(40, false);
+    ASSERT_TRUE(member.Client().RaiseEvent(250, RoomValue(), {Room::EventReceivers::All, true}));
+    ASSERT_TRUE(mine(250));
+    EXPECT_TRUE(member.left.empty());
+    EXPECT_EQ(server->GetRoom("stall")->members.size(), 2u);
+    EXPECT_GT(server->DroppedUnreliableMessages(), 0u);
+
+    // Reliable ones wait for it up to its bound; then it is let go, before ENet would.
+    raise(40, true);
+    ASSERT_TRUE(member.PumpUntil([&] { return member.left.size() == 1; }));
+    EXPECT_TRUE(Logged("(stalled): more than 262144 bytes waited unsent"));
     EXPECT_TRUE(bystander.Stop());
     EXPECT_TRUE(Testing::KeptUp(bystander.Latencies()));
 }
