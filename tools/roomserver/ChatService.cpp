@@ -18,8 +18,10 @@ void ChatService::Subscribe(std::uint64_t connection, const std::string& userNam
     Wire::Message answer;
     answer.op = Wire::Op::ChatSubscribed;
     answer.text = name;
+    answer.args.reserve(channel.history.size());
     for (const auto& entry : channel.history)
-        answer.args.push_back(Room::RoomValueArray{entry.sender, entry.text});
+        answer.args.emplace_back(
+            Room::RoomValueArray{Room::RoomValue(entry.sender), Room::RoomValue(entry.text)});
     send(connection, answer, Wire::Encode(answer));
 }
 
