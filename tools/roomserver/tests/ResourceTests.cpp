@@ -130,12 +130,13 @@ TEST_P(Resources, TimesToLiveAreCappedAndOneConnectionCreatesOnlySoManyRoomsAndB
     ASSERT_TRUE(forever.Join("forever", options));
     EXPECT_EQ(forever.Client().CurrentRoom()->PlayerTtl(), 300000);
     EXPECT_EQ(server->GetRoom("forever")->options.emptyRoomTtlMs, 300000);
-    ASSERT_TRUE(forever.DisconnectAndWait());
-    // The times to live count from when the server saw the member go.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server->GetRoom("forever")->members[0].inactive && std::chrono::steady_clock::now() < deadline) {
-    }
-    ASSERT_TRUE(server->GetRoom("forever")->members[0].inactive);
+    // Its connection is lost (a client that disconnects leaves its room first): the member
+    // stays, inactive, and both times to live count from here.
+    ASSERT_TRUE(server->DropClient("forever"));
+    auto lost = server->GetRoom("forever");
+    ASSERT_TRUE(lost);
+    ASSERT_EQ(lost->members.size(), 1u);
+    ASSERT_TRUE(lost->members[0].inactive);
     now += 299999;
     server->SweepExpired();
     ASSERT_TRUE(server->GetRoom("forever")) << "the player may still come back";
