@@ -58,6 +58,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* list = conferenceObject->AddComponent<WebRTC::WebRTCGuestVisitorList>();
     list->conference = conference;
     Seats::BuildSeats(ctx);
+    Avatars::BuildAvatars(ctx);
     WebRTC::BuildVoice(ctx);
     WebRTC::BuildStream(ctx);
     ctx.CreateObject("VirtualTourStatsController")

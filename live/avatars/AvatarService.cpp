@@ -42,8 +42,19 @@ void AvatarService::Initialize() {
     provider = providers.front();
 }
 
+IAvatarProvider* AvatarService::Provider() const {
+    if (!provider && Framework::ServiceRegistry::IsApplicationPlaying())
+        if (auto* registry = Registry()) {
+            auto providers = registry->GetDataProviders<IAvatarProvider>();
+            if (!providers.empty())
+                provider = providers.front();
+        }
+    return provider;
+}
+
 const std::vector<AvatarProfile>& AvatarService::Avatars() const {
-    return provider ? provider->Avatars() : none;
+    auto* p = Provider();
+    return p ? p->Avatars() : none;
 }
 
 const AvatarProfile* AvatarService::Chosen() const {
@@ -67,8 +78,8 @@ std::shared_ptr<Engine::UI::Sprite> AvatarService::AvatarThumbnail() const {
 }
 
 void AvatarService::InitializeAvatarPool() {
-    if (provider)
-        provider->InitializePool();
+    if (auto* p = Provider())
+        p->InitializePool();
 }
 
 Engine::GameObject* AvatarService::GetTemplate(Core::Guests::GuestType kind,

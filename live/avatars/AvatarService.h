@@ -41,10 +41,12 @@ public:
 private:
     // The chosen entry; null when the index is outside the list.
     const AvatarProfile* Chosen() const;
+    // The provider found at Initialize, else one registered since (found quietly).
+    IAvatarProvider* Provider() const;
 
     AvatarServiceProfile profile;
     IAuthenticationService* authenticationService = nullptr;
-    IAvatarProvider* provider = nullptr;
+    mutable IAvatarProvider* provider = nullptr;
     std::mt19937 random{std::random_device{}()};
     std::vector<AvatarProfile> none;
 };

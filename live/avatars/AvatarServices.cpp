@@ -2,10 +2,13 @@
 
 #include "live/avatars/AvatarRigTemplates.h"
 #include "live/avatars/AvatarService.h"
+#include "live/avatars/NuvokAvatarDriver.h"
 #include "live/avatars/NuvokAvatarLocator.h"
 #include "live/avatars/ReadyPlayerMeAvatarProvider.h"
 #include "live/photon/PhotonManager.h"
 #include "platform/engine/runtime/Runtime.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/SceneManager.h"
 #include "platform/framework/ServiceRegistry.h"
 
 namespace Corvane::Avatars {
@@ -22,6 +25,12 @@ void RegisterAvatarServices(Framework::ServiceRegistry& registry) {
 
 void AttachToRoomClient(Photon::PhotonManager& manager) {
     manager.avatarLocator = &NuvokAvatarLocator::RoomLocator();
+}
+
+void BuildAvatars(Engine::SceneBuildContext& ctx) {
+    auto* object = ctx.CreateObject("NuvokAvatarDriver");
+    object->AddComponent<NuvokAvatarDriver>();
+    object->AddComponent<LocalHands>();
 }
 
 } // namespace Corvane::Avatars

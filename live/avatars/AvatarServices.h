@@ -18,5 +18,7 @@ namespace Corvane::Avatars {
 void RegisterAvatarServices(Framework::ServiceRegistry& registry);
 // Hands the session's room client the avatar registry.
 void AttachToRoomClient(Photon::PhotonManager& manager);
+// The session scene's pose synchronisation (NuvokAvatarDriver with LocalHands).
+void BuildAvatars(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::Avatars

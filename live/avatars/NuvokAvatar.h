@@ -15,6 +15,7 @@
 #include <string>
 
 #include "data/guests/GuestType.h"
+#include "live/avatars/AvatarPose.h"
 #include "live/interfaces/AppPlatform.h"
 #include "live/interfaces/INuvokAvatar.h"
 #include "platform/engine/math/Math.h"
@@ -64,6 +65,8 @@ public:
     void SetPose(const Engine::Pose& value) override { pose = value; }
     AppPlatform ClientPlatform() const { return clientPlatform; }
     void SetClientPlatform(AppPlatform value) { clientPlatform = value; }
+    // The participant's received poses, blended by the rig.
+    AvatarPoseStack& PoseStack() { return poseStack; }
     // Seconds since the last accepted web head direction.
     float OrientationTime() const { return orientationTime; }
     void SetOrientationTime(float value) { orientationTime = value; }
@@ -101,6 +104,7 @@ private:
     Engine::Pose pose;
     AppPlatform clientPlatform = AppPlatform::Unknown;
     float orientationTime = 0;
+    AvatarPoseStack poseStack;
 };
 
 } // namespace Corvane::Avatars

@@ -8,11 +8,15 @@ namespace Corvane::Avatars {
 
 namespace {
 
-Engine::Transform* TargetOr(const Engine::Ref<Engine::Transform>& target) {
+Engine::Transform* TargetOr(const Engine::Ref<Engine::Transform>& target,
+                            Engine::Ref<Engine::Transform>& mainCamera) {
     if (auto* t = target.Get())
         return t;
-    auto* rig = Framework::CameraRig::Find();
-    return rig ? rig->HeadCamera() : nullptr;
+    if (!mainCamera) {
+        auto* rig = Framework::CameraRig::Find();
+        mainCamera = rig ? rig->HeadCamera() : nullptr;
+    }
+    return mainCamera.Get();
 }
 
 } // namespace
@@ -37,12 +41,12 @@ void AvatarHandsRemoteSwitcher::RemapReferences(const Engine::InstantiateMap& ma
 }
 
 void FaceMainVR::Update() {
-    if (auto* t = TargetOr(target))
+    if (auto* t = TargetOr(target, mainCamera))
         transform()->LookAt(t->position());
 }
 
 void SignFaceMainVR::Update() {
-    auto* t = TargetOr(target);
+    auto* t = TargetOr(target, mainCamera);
     if (!t)
         return;
     transform()->LookAt(t->position());

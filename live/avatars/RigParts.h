@@ -40,6 +40,10 @@ public:
     Engine::Ref<Engine::Transform> target;
     void Update() override;
     void RemapReferences(const Engine::InstantiateMap& map) override { target = map.Map(target.Get()); }
+
+private:
+    // The main camera once found: searching the scenes every frame, on every rig, costs.
+    Engine::Ref<Engine::Transform> mainCamera;
 };
 
 // Looks at its target like FaceMainVR, then keeps only heading and roll, so a
@@ -50,6 +54,9 @@ public:
     Engine::Ref<Engine::Transform> target;
     void Update() override;
     void RemapReferences(const Engine::InstantiateMap& map) override { target = map.Map(target.Get()); }
+
+private:
+    Engine::Ref<Engine::Transform> mainCamera;
 };
 
 } // namespace Corvane::Avatars
