@@ -172,6 +172,21 @@ std::optional<ScriptAction> ParseScriptLine(std::string_view line, std::string& 
         action.seconds = seconds;
         return action;
     }
+    if (command == "look") {
+        auto [first, second] = SplitWord(rest);
+        auto angle = [](std::string_view text, float& out) {
+            const std::string value(text);
+            auto parsed = std::from_chars(value.data(), value.data() + value.size(), out);
+            return !value.empty() && parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() &&
+                   std::isfinite(out) && std::fabs(out) <= 360.0f;
+        };
+        action.kind = ScriptAction::Kind::Look;
+        if (!angle(first, action.yaw) || (!second.empty() && !angle(second, action.pitch))) {
+            error = "look needs a yaw and maybe a pitch, in degrees (-360 to 360)";
+            return std::nullopt;
+        }
+        return action;
+    }
     if (command == "quit" && rest.empty()) {
         action.kind = ScriptAction::Kind::Quit;
         return action;
@@ -617,6 +632,20 @@ void ScriptedInput::Begin(const ScriptAction& action) {
         const double until = actionStart + action.seconds;
         steps.push_back(
             {[until](std::string&) { return Engine::Time::time() >= until ? Step::Done : Step::Again; }});
+        break;
+    }
+    case ScriptAction::Kind::Look: {
+        const auto turn = Engine::Quaternion::Euler(action.pitch, action.yaw, 0);
+        steps.push_back({[turn](std::string& why) {
+            auto* camera = Engine::Camera::main();
+            if (!camera) {
+                why = "there is no head camera";
+                return Step::Failed;
+            }
+            // As a user turns their head: the camera's own turn, inside the rig.
+            camera->transform()->SetLocalRotation(turn);
+            return Step::Done;
+        }});
         break;
     }
     case ScriptAction::Kind::Quit:

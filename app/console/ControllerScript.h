@@ -13,6 +13,7 @@
 //   type 48291            each character's key on the virtual keyboard
 //   press back            the back button (also: press trigger, press menu)
 //   wait 2                two seconds of engine time
+//   look 90 [-10]         turns the head camera: yaw (right) and pitch (up when negative), degrees
 //   quit                  ends the application
 //   # a comment           blank lines and comments are skipped
 //
@@ -51,7 +52,7 @@ class ScriptedController;
 namespace Corvane::Console {
 
 struct ScriptAction {
-    enum class Kind { Click, ClickCard, ClickSeat, Type, Press, Wait, Quit };
+    enum class Kind { Click, ClickCard, ClickSeat, Type, Press, Wait, Look, Quit };
     Kind kind = Kind::Click;
     // Click: the label; ClickCard: the button's label (empty: join); Type: the
     // characters; Press: the input action ("Back", "Select", "Menu").
@@ -60,6 +61,9 @@ struct ScriptAction {
     int card = 0;
     // Wait.
     double seconds = 0;
+    // Look: the head's yaw and pitch, degrees.
+    float yaw = 0;
+    float pitch = 0;
 };
 
 // One line of a script: an action, or none with `error` empty (a blank line,

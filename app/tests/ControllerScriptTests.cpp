@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,32 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         EXPECT_EQ(action->text, c.text);
         EXPECT_EQ(action->card, c.card);
         EXPECT_EQ(action->seconds, c.seconds);
+    }
+}
+
+TEST(ControllerScriptParse, LookTakesAYawAndAnOptionalPitch) {
+    struct Case {
+        const char* line;
+        bool ok;
+        float yaw;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"look 90", true, 90, 0},  {"look -45 10", true, -45, 10}, {"look 0.5 -2.25", true, 0.5f, -2.25f},
+        {"look", false, 0, 0},     {"look left", false, 0, 0},     {"look 90 up", false, 0, 0},
+        {"look 400", false, 0, 0}, {"look nan", false, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        auto action = ParseScriptLine(c.line, error);
+        ASSERT_EQ(action.has_value(), c.ok);
+        if (!action) {
+            EXPECT_EQ(error, "look needs a yaw and maybe a pitch, in degrees (-360 to 360)");
+            continue;
+        }
+        EXPECT_EQ(action->kind, Kind::Look);
+        EXPECT_FLOAT_EQ(action->yaw, c.yaw);
+        EXPECT_FLOAT_EQ(action->pitch, c.pitch);
     }
 }
 
@@ -268,4 +295,13 @@ TEST_F(ControllerScriptTest, WaitCountsEngineSeconds) {
     Run({"wait 1.5", R"(click "OK")"});
     EXPECT_GE(Engine::Time::time() - start, 1.5);
     EXPECT_EQ(std::count(log.begin(), log.end(), "click"), 1);
+}
+
+TEST_F(ControllerScriptTest, LookTurnsTheHeadCameraAsAHeadTurns) {
+    Run({"look 90 -10"});
+    auto* head = Engine::Camera::main()->transform();
+    EXPECT_TRUE(
+        Engine::Quaternion::Approximately(head->localRotation(), Engine::Quaternion::Euler(-10, 90, 0)));
+    EXPECT_NEAR(head->forward().x, std::cos(10.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_TRUE(logs.Lines(Engine::LogLevel::Warning).empty()) << logs.Joined();
 }
