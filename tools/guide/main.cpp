@@ -24,6 +24,7 @@
 #include "tools/common/CommandLine.h"
 #include "tools/guide/FreezeHost.h"
 #include "tools/guide/Guide.h"
+#include "tools/guide/HostAnnouncement.h"
 #include "tools/guide/StillUpload.h"
 
 namespace {
@@ -42,7 +43,7 @@ const char* UsageText =
     "                     [--room-port N [--room-host HOST] [--room-ca FILE] [--room-app ID]\n"
     "                      [--freeze accept|decline|ignore] [--db URL --db-app ID] [--store URL --bucket "
     "NAME]\n"
-    "                      [--host-id ID]]\n"
+    "                      [--host-id ID] [--name NAME]]\n"
     "Logs each guest accepted, what it sends, its seat and its end on standard error.\n"
     "Owns the seat map: seats each guest on the first free seat (not with --no-auto-seat)\n"
     "and answers the guests' seat requests.\n"
@@ -50,7 +51,8 @@ const char* UsageText =
     "a guest's request (by --freeze, default accept), counts down, and uploads a still of its\n"
     "picture as a session asset (to --store and --db; the keys from the environment, as the\n"
     "guest's: CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY,\n"
-    "CORVANE_KNACK_API_KEY).\n"
+    "CORVANE_KNACK_API_KEY). There it also announces itself as the host (\"onAvatar\", by --name,\n"
+    "default Guide) when it joins and whenever a guest enters.\n"
     "Commands on standard input: disconnect [REASON], seats.\n";
 
 // The super-freeze host's settings; the room port turns it on.
@@ -65,6 +67,8 @@ struct FreezeFlags {
     std::string store;
     std::string bucket;
     std::string hostId = "guide";
+    // The name the guide announces itself by in the room.
+    std::string name = "Guide";
 };
 
 int PositiveInt(const std::string& flag, const std::string& value) {
@@ -88,7 +92,9 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args, FreezeFlags& fre
             continue;
         }
         const std::string value = reader.Value();
-        if (flag == "--signal")
+        if (flag == "--name")
+            freeze.name = value;
+        else if (flag == "--signal")
             o.signalingUrl = value;
         else if (flag == "--room")
             o.room = value;
@@ -235,6 +241,10 @@ int main(int argc, char** argv) {
         auto freeze = MakeFreezeHost(freezeFlags, options);
         if (freeze && !freeze->Start())
             std::cerr << "corvane-guide: cannot reach the room server for super freezes\n";
+        // In the room the guide is the host, as the guests learn from its announcement.
+        std::unique_ptr<Guide::HostAnnouncement> hostAnnouncement;
+        if (freeze)
+            hostAnnouncement = std::make_unique<Guide::HostAnnouncement>(freeze->Client(), freezeFlags.name);
         std::string partial;
         bool announced = false;
         while (!stopping && !host.Failed()) {
