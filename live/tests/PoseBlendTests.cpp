@@ -1,7 +1,10 @@
 #include <cmath>
+#include <optional>
 
+#include "app/interfaces/ISettingsService.h"
 #include "live/avatars/AvatarDriver.h"
 #include "live/avatars/AvatarHandDriver.h"
+#include "live/avatars/AvatarLOD.h"
 #include "live/avatars/AvatarPose.h"
 #include "live/avatars/BaseAvatar.h"
 #include "live/avatars/JointGetter.h"
@@ -221,6 +224,45 @@ TEST_F(RigPoseTest, AReloadedModelIsNotDrivenThroughTheOldModelsJoints) {
     ASSERT_TRUE(rig->LastHeadJoint());
     EXPECT_NE(rig->LastHeadJoint(), oldHead);
     EXPECT_EQ(rig->LastHeadJoint()->transform()->root(), rig->transform());
+}
+
+class Lods final : public Framework::BaseService, public Corvane::ISettingsService {
+public:
+    explicit Lods(bool on) : BaseService("SettingsService"), on(on) {}
+    bool UseAvatarVisibilityLODs() const override { return on; }
+    bool EnablePlayerPositionChange() const override { return true; }
+    bool on;
+};
+
+TEST_F(RigPoseTest, TheSettingDecidesWhetherARigKeepsItsLevelOfDetail) {
+    struct Case {
+        const char* name;
+        std::optional<bool> setting;
+        bool lod;
+    };
+    const Case cases[] = {
+        {"on", true, true}, {"off", false, false}, {"no settings service", std::nullopt, false}};
+    std::int32_t actor = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider = nullptr;
+        Start();
+        if (c.setting)
+            registry->RegisterService<Lods>(*c.setting);
+        logs.Clear();
+        auto* avatar = Record(GuestType::Web, ++actor);
+        avatar->Spawn();
+        ASSERT_TRUE(avatar->Driver());
+        driver.Step();
+        EXPECT_EQ(avatar->Driver()->GetComponent<AvatarLOD>() != nullptr, c.lod);
+        EXPECT_EQ(logs.Has(Engine::LogLevel::Error,
+                           "AvatarDriver requires an active ISettingsService in the scene."),
+                  !c.setting.has_value());
+        EXPECT_TRUE(avatar->Driver()->AvatarVisualsRoot()->activeSelf());
+        NuvokAvatarLocator::DestroyAll();
+        registry->Teardown();
+        registry.reset();
+    }
 }
 
 } // namespace

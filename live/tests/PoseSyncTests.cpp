@@ -156,6 +156,8 @@ protected:
 TEST_F(PoseSyncTest, OneHeadPoseAndOneWebDirectionPer48FramesAndOneVisibilityTriplePer12) {
     auto& guide = Joined();
     ASSERT_TRUE(NuvokAvatarLocator::LocalAvatar()) << "the local record came with the announcement";
+    // The guest turned its head (as "look 90 -10" does): the poses carry it.
+    head->SetLocalRotation(Quaternion::Euler(-10, 90, 0));
     driver.Step(96);
     ASSERT_TRUE(guide.PumpUntil([&] {
         return Count(guide, Code::EVENT_ANIM_LASER_TRIGGERED) >= 8 &&
@@ -173,6 +175,8 @@ TEST_F(PoseSyncTest, OneHeadPoseAndOneWebDirectionPer48FramesAndOneVisibilityTri
             ASSERT_TRUE(v);
             ASSERT_EQ(v->size(), 7u);
             EXPECT_EQ(Vector3((*v)[0], (*v)[1], (*v)[2]), Vector3(1, 1.6f, 2));
+            EXPECT_TRUE(
+                Quaternion::Approximately(Quaternion((*v)[3], (*v)[4], (*v)[5], (*v)[6]), head->rotation()));
         } else if (e.code == Code::EVENT_ANIM_HEAD_Rot_To_WEB) {
             const auto* v = e.payload.Get<std::vector<float>>();
             ASSERT_TRUE(v);
