@@ -1,0 +1,92 @@
+#include "capture/presenting/ui/PresentingScene.h"
+
+#include <string>
+#include <vector>
+
+#include "app/core/InstanceLocator.h"
+#include "app/interfaces/IUIKit.h"
+#include "capture/presenting/ui/UIImagePresentingWindow.h"
+#include "capture/presenting/ui/UIVideoPresentingWindow.h"
+#include "capture/presenting/ui/UIWebRTCPresentingWindow.h"
+#include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace Corvane::Presenting::UI {
+
+namespace {
+
+// The window's frame size before its content sets the height.
+const Engine::Vector2 FrameSize(2048, 1152);
+
+Engine::GameObject* Child(Engine::GameObject* parent, std::string name, bool active = true) {
+    auto* object = Engine::GameObject::Create(std::move(name), parent);
+    Engine::UI::RectTransform::Of(object)->SetSizeDelta(FrameSize);
+    object->SetActive(active);
+    return object;
+}
+
+Engine::UI::RawImage* Picture(Engine::GameObject* parent, std::string name, float rotation = 0,
+                              bool active = true) {
+    auto* object = Child(parent, std::move(name), active);
+    if (rotation != 0)
+        object->transform()->SetLocalEulerAngles(Engine::Vector3(0, 0, -rotation));
+    return object->AddComponent<Engine::UI::RawImage>();
+}
+
+// The frame, fade, tag-along, progress indicator and narration every window has.
+void Dress(UIBasePresentingWindow& window, Engine::GameObject* root, const std::string& title) {
+    auto* kit = Sessions::InstanceLocator<Corvane::UI::IUIKit>::Find();
+    if (!kit)
+        return;
+    window.window = kit->CreateWindow(root, title, FrameSize);
+    auto* frame = window.window.Get();
+    if (!frame)
+        return;
+    window.fade = kit->AddFade(frame->WindowObject());
+    window.tagalong = kit->AddTagalong(root);
+    auto* progress = Child(root, "Progress", false);
+    window.progressIndicator = progress;
+    kit->AddNarration(frame->WindowObject(), title);
+    kit->AddNarration(progress, title + " loading");
+}
+
+} // namespace
+
+void BuildPresentationWindows(Engine::GameObject* parent) {
+    // Inactive while built: a window wakes (and registers) with its frame set.
+    auto windowRoot = [parent](const char* name) {
+        auto* root = Engine::GameObject::Create(name, parent);
+        root->SetActive(false);
+        return root;
+    };
+    std::vector<Engine::GameObject*> roots;
+    {
+        auto* root = roots.emplace_back(windowRoot("UIImagePresentingWindow"));
+        auto* window = root->AddComponent<UIImagePresentingWindow>();
+        Dress(*window, root, "picture window");
+        auto* content = window->window ? window->window->ContentObject() : root;
+        window->image = Picture(content, "Picture");
+    }
+    {
+        auto* root = roots.emplace_back(windowRoot("UIVideoPresentingWindow"));
+        auto* window = root->AddComponent<UIVideoPresentingWindow>();
+        Dress(*window, root, "video window");
+        auto* content = window->window ? window->window->ContentObject() : root;
+        window->videoDisplay = Picture(content, "VideoDisplay");
+    }
+    {
+        auto* root = roots.emplace_back(windowRoot("UIWebRTCPresentingWindow"));
+        auto* window = root->AddComponent<UIWebRTCPresentingWindow>();
+        Dress(*window, root, "participant window");
+        auto* content = window->window ? window->window->ContentObject() : root;
+        window->landscapeImage = Picture(content, "Landscape");
+        window->flippedLandscapeImage = Picture(content, "FlippedLandscape", 180, false);
+        window->portraitImage = Picture(content, "Portrait", 90, false);
+    }
+    for (auto* root : roots)
+        root->SetActive(true);
+}
+
+} // namespace Corvane::Presenting::UI
