@@ -21,12 +21,17 @@
 #include "app/ui/UIPopupDialog.h"
 #include "capture/presenting/PresentingService.h"
 #include "capture/presenting/ui/PresentingScene.h"
+#include "capture/presenting/ui/UI360ImagePresentingWindow.h"
+#include "capture/presenting/ui/UI360VideoPresentingWindow.h"
 #include "capture/presenting/ui/UIImagePresentingWindow.h"
 #include "capture/presenting/ui/UIVideoPresentingWindow.h"
 #include "capture/presenting/ui/UIWebRTCPresentingWindow.h"
 #include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/render/Material.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/runtime/Application.h"
 #include "platform/engine/scene/GameObject.h"
+#include "platform/engine/scene/Transform.h"
 #include "platform/engine/scene/World.h"
 #include "platform/framework/ServiceRegistry.h"
 #include "platform/ui/Image.h"
@@ -35,6 +40,8 @@
 #include "testing/MediaHttpServer.h"
 
 using Corvane::Core::Models::Asset;
+using Corvane::Presenting::UI::UI360ImagePresentingWindow;
+using Corvane::Presenting::UI::UI360VideoPresentingWindow;
 using Corvane::Presenting::UI::UIBaseVideoPresentingWindow;
 using Corvane::Presenting::UI::UIImagePresentingWindow;
 using Corvane::Presenting::UI::UIVideoPresentingWindow;
@@ -108,6 +115,8 @@ protected:
     UIImagePresentingWindow* picture = nullptr;
     UIVideoPresentingWindow* movie = nullptr;
     UIWebRTCPresentingWindow* stream = nullptr;
+    UI360ImagePresentingWindow* panorama = nullptr;
+    UI360VideoPresentingWindow* movie360 = nullptr;
     Engine::GameObject* windows = nullptr;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("corvane-windows-" + std::to_string(::getpid()));
@@ -136,6 +145,8 @@ protected:
         picture = root->GetComponentInChildren<UIImagePresentingWindow>(true);
         movie = root->GetComponentInChildren<UIVideoPresentingWindow>(true);
         stream = root->GetComponentInChildren<UIWebRTCPresentingWindow>(true);
+        panorama = root->GetComponentInChildren<UI360ImagePresentingWindow>(true);
+        movie360 = root->GetComponentInChildren<UI360VideoPresentingWindow>(true);
         driver.Step(2);
     }
     void TearDown() override {
@@ -178,23 +189,30 @@ TEST_F(PresentingWindowsTest, EachKindTakesItsOwnAssetsAndARefusalClosesAnOpenWi
     struct Case {
         const char* mime;
         const char* layout;
-        bool picture, movie;
+        bool picture, panorama, movie, movie360;
     } cases[] = {
-        {"image/jpeg", "2D", true, false},
-        {"image/jpeg", "360", false, false},
-        {"video/mp4", "2D", false, true},
-        {"video/mp4", "360", false, false},
+        {"image/jpeg", "2D", true, false, false, false},
+        {"image/jpeg", "360", false, true, false, false},
+        {"video/mp4", "2D", false, false, true, false},
+        {"video/mp4", "360", false, false, false, true},
+        {"application/x-mpegURL", "360", false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mime) + " " + c.layout);
         auto asset = MakeAsset("a", c.mime, c.layout);
         asset->LocalFilePath = (folder / "none.jpg").string();
         EXPECT_EQ(picture->PresentationRequested(asset, true, 0), c.picture);
+        EXPECT_EQ(panorama->PresentationRequested(asset, true, 0), c.panorama);
         EXPECT_EQ(movie->PresentationRequested(asset, true, 0), c.movie);
+        EXPECT_EQ(movie360->PresentationRequested(asset, true, 0), c.movie360);
         EXPECT_FALSE(stream->PresentationRequested(asset, true, 0));
     }
     EXPECT_FALSE(picture->PresentationRequested(nullptr, true, 0));
+    EXPECT_FALSE(panorama->PresentationRequested(nullptr, true, 0));
     EXPECT_FALSE(movie->PresentationRequested(nullptr, true, 0));
+    EXPECT_FALSE(movie360->PresentationRequested(nullptr, true, 0));
+    driver.Step(4);
+    dialog->ResetPopup();
     driver.Step(4);
 
     // A flat picture open; a 360-degree picture closes it, and a participant leaves it open.
@@ -445,6 +463,58 @@ TEST_F(PresentingWindowsTest, TheVideoWindowOpensWhenReadyAndItsBarShowsTruncate
     movie->PlaybackTime_Changed(0.5f);
     EXPECT_EQ(journal, (PresentingTesting::Journal{"Pause false", "Play false", "Seek 5000 false"}))
         << "seeking needs the session's assets";
+}
+
+TEST_F(PresentingWindowsTest, A360PictureTakesOverFromAFlatOneAndMinimizesToItsAnchor) {
+    Present(LocalPicture("flat", 40, 20, false));
+    ASSERT_TRUE(driver.PumpUntil([&] { return picture->IsOpen(); })) << logs.Joined();
+
+    auto pano = LocalPicture("pano", 64, 32, true);
+    pano->Layout = "360";
+    Present(pano);
+    EXPECT_FALSE(picture->IsOpen()) << "the flat window refused the 360-degree picture and closed";
+    ASSERT_TRUE(driver.PumpUntil([&] { return panorama->IsOpen(); })) << logs.Joined();
+    auto* sphere = panorama->sphere.sphere.Get();
+    ASSERT_TRUE(sphere);
+    EXPECT_TRUE(sphere->activeSelf());
+    EXPECT_EQ(sphere->GetComponent<Engine::Renderer>()->material()->mainTexture(), panorama->Texture());
+    EXPECT_EQ(panorama->Texture()->width(), 64);
+    EXPECT_FALSE(panorama->IsMinimized());
+
+    panorama->OnMinimizeMaximize();
+    driver.Step(); // halfway
+    EXPECT_NEAR(sphere->transform()->localScale().x, 0.55f, 0.01f);
+    driver.Step(2);
+    EXPECT_TRUE(panorama->IsMinimized());
+    EXPECT_FALSE(panorama->IsMinimizing);
+    EXPECT_EQ(sphere->transform()->parent(), panorama->sphere.minimizedPositionAnchor->transform())
+        << "the small ball stays at the anchor";
+    panorama->OnMinimizeMaximize();
+    driver.Step(3);
+    EXPECT_FALSE(panorama->IsMinimized());
+    EXPECT_NEAR(sphere->transform()->localScale().x, 1.0f, 0.01f);
+
+    service->StopPresenting(true);
+    EXPECT_FALSE(panorama->IsOpen());
+    EXPECT_FALSE(sphere->activeSelf());
+    EXPECT_FALSE(panorama->Texture());
+}
+
+TEST_F(PresentingWindowsTest, A360VideoOpensOnItsSphereWhenReady) {
+    auto clip = MakeAsset("v360", "video/mp4", "360");
+    clip->LocalFilePath = "/videos/v360.mp4";
+    library->cache.push_back(clip);
+    auto task = service->PresentAssetAsync("v360", false, 0);
+    driver.Step();
+    EXPECT_EQ(journal, (PresentingTesting::Journal{"Open /videos/v360.mp4 false", "Loop false"}));
+    EXPECT_TRUE(movie360->IsAwaitingVideoReady);
+    video->RaiseVideoReady(Engine::Vector2(3840, 1920));
+    EXPECT_TRUE(movie360->IsOpen());
+    EXPECT_FALSE(movie->IsOpen());
+    EXPECT_TRUE(movie360->sphere.sphere->activeSelf());
+    service->StopPresenting(true);
+    EXPECT_FALSE(movie360->IsOpen());
+    EXPECT_FALSE(movie360->sphere.sphere->activeSelf());
 }
 
 } // namespace

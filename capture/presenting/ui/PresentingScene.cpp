@@ -5,9 +5,12 @@
 
 #include "app/core/InstanceLocator.h"
 #include "app/interfaces/IUIKit.h"
+#include "capture/presenting/ui/UI360ImagePresentingWindow.h"
+#include "capture/presenting/ui/UI360VideoPresentingWindow.h"
 #include "capture/presenting/ui/UIImagePresentingWindow.h"
 #include "capture/presenting/ui/UIVideoPresentingWindow.h"
 #include "capture/presenting/ui/UIWebRTCPresentingWindow.h"
+#include "platform/engine/render/Renderer.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Transform.h"
 #include "platform/ui/Image.h"
@@ -84,6 +87,30 @@ void BuildPresentationWindows(Engine::GameObject* parent) {
         window->landscapeImage = Picture(content, "Landscape");
         window->flippedLandscapeImage = Picture(content, "FlippedLandscape", 180, false);
         window->portraitImage = Picture(content, "Portrait", 90, false);
+    }
+    auto sphereOf = [](auto& window, Engine::GameObject* root) {
+        auto* sphere = Engine::GameObject::Create("Sphere", root);
+        sphere->AddComponent<Engine::Renderer>();
+        sphere->SetActive(false);
+        window.sphere.sphere = sphere;
+        auto* anchor = Engine::GameObject::Create("MinimizedPositionAnchor", root);
+        anchor->transform()->SetLocalPosition(Engine::Vector3(0.4f, -0.3f, 1.0f));
+        window.sphere.minimizedPositionAnchor = anchor;
+        if (auto* kit = Sessions::InstanceLocator<Corvane::UI::IUIKit>::Find())
+            if (auto* frame = window.window.Get())
+                window.sphere.autoHide = kit->AddAutoHide(frame->WindowObject());
+    };
+    {
+        auto* root = roots.emplace_back(windowRoot("UI360ImagePresentingWindow"));
+        auto* window = root->AddComponent<UI360ImagePresentingWindow>();
+        Dress(*window, root, "360 picture window");
+        sphereOf(*window, root);
+    }
+    {
+        auto* root = roots.emplace_back(windowRoot("UI360VideoPresentingWindow"));
+        auto* window = root->AddComponent<UI360VideoPresentingWindow>();
+        Dress(*window, root, "360 video window");
+        sphereOf(*window, root);
     }
     for (auto* root : roots)
         root->SetActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The presentation windows of the session scene, built in code: a flat
-// picture, a flat video and a participant's stream window, each a floating
+// picture, a 360-degree picture, a flat video, a 360-degree video and a
+// participant's stream window, each a floating
 // frame of the UI kit with its content, a progress indicator, a fade, a
 // tag-along and its narration on the console. Without the UI kit the windows
 // are built without frames (they take requests and show nothing). Main
