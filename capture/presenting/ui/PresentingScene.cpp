@@ -51,6 +51,10 @@ void Dress(UIBasePresentingWindow& window, Engine::GameObject* root, const std::
     window.tagalong = kit->AddTagalong(root);
     auto* progress = Child(root, "Progress", false);
     window.progressIndicator = progress;
+    // The console's clicks find the title bar's minimize button by this name.
+    if (auto* bar = frame->WindowObject()->FindChild("TitleBar"))
+        if (auto* minimize = bar->FindChild("MinimizeMaximize"))
+            minimize->SetName("Minimize");
     kit->AddNarration(frame->WindowObject(), title);
     kit->AddNarration(progress, title + " loading");
 }

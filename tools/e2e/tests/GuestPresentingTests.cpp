@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +17,19 @@
 #include "app/interfaces/ISessionService.h"
 #include "capture/interfaces/IPresentingService.h"
 #include "capture/interfaces/IPresentingServiceHandler.h"
+#include "capture/presenting/ui/UIImagePresentingWindow.h"
+#include "capture/presenting/ui/UIVideoPresentingWindow.h"
 #include "live/interfaces/IPhotonRoomProperties.h"
 #include "live/interfaces/IPhotonService.h"
 #include "live/interfaces/IWebRTCConference.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "platform/call/CallFactory.h"
+#include "platform/engine/images/ImageConversion.h"
+#include "platform/engine/scene/World.h"
 #include "platform/framework/ServiceRegistry.h"
+#include "platform/ui/Image.h"
 #include "testing/LogCapture.h"
+#include "testing/MediaFiles.h"
 #include "testing/RoomPeer.h"
 #include "tools/objectstore/Crypto.h"
 
@@ -79,12 +87,14 @@ protected:
             guide->Pump();
     }
 
-    // The guest in the session's room with the handler registered, and the guide beside it.
-    void EnterWithGuide(Testing::LogCapture& logs) {
+    // The guest in the session's room with the handler registered (unless the
+    // windows are to answer), and the guide beside it.
+    void EnterWithGuide(Testing::LogCapture& logs, bool withHandler = true) {
         StartApplication();
         presenting = app->Registry()->TryGetService<Corvane::Presenting::IPresentingService>();
         ASSERT_TRUE(presenting);
-        presenting->Register(&handler);
+        if (withHandler)
+            presenting->Register(&handler);
         ASSERT_NO_FATAL_FAILURE(JoinFirstSession(logs));
         ASSERT_TRUE(RunUntil([&] { return logs.Contains("[photon] Joined room "); }, 60)) << logs.Joined();
         auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
@@ -168,4 +178,52 @@ TEST_F(GuestPresenting, TheGuestsOwnPresentationWritesTheRoomAndItsStopForEveryo
     })) << RoomText("playSessionAssetID")
         << " " << RoomText("sharePeerId") << " " << RoomText("playbackMasterId") << " "
         << RoomText("playbackTimestamp");
+}
+
+template <typename W> W* TheWindow() {
+    auto windows = Engine::CurrentWorld().FindObjectsOfType<W>(true);
+    return windows.empty() ? nullptr : windows.front();
+}
+
+TEST_F(GuestPresenting, TheSessionScenesWindowsShowTheGuidesPictureAndAVideoPlayedByTheRealPlayer) {
+    // Local copies, as the asset library finds them by name in the file store.
+    std::filesystem::create_directories(folder / "data");
+    Engine::Texture2D texture(64, 32);
+    const auto jpeg = Engine::ImageConversion::EncodeToJPG(texture, 90);
+    std::ofstream(folder / "data" / "Harbour at dusk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    Testing::TemporaryMediaFolder media;
+    std::filesystem::copy_file(media.WriteY4m("clip.y4m", 64, 48, 50, 25, 81, 90, 240),
+                               folder / "data" / "Clip");
+    const auto clip = database->Create("object_33", {{"field_279", "Clip"},
+                                                     {"field_284", "video/x-yuv4mpeg"},
+                                                     {"field_293", "2D"},
+                                                     {"field_292", "demo/clip.y4m"}});
+    database->Create("object_34",
+                     {{"field_297", nlohmann::json::array({{{"id", "6650f0a0c0ffee0000000301"}}})},
+                      {"field_298", nlohmann::json::array({{{"id", clip["id"]}}})}});
+
+    Testing::LogCapture logs;
+    ASSERT_NO_FATAL_FAILURE(EnterWithGuide(logs, false));
+    auto* picture = TheWindow<Corvane::Presenting::UI::UIImagePresentingWindow>();
+    auto* movie = TheWindow<Corvane::Presenting::UI::UIVideoPresentingWindow>();
+    ASSERT_TRUE(picture && movie);
+
+    ASSERT_TRUE(guide->Client().SetRoomProperties({{"playSessionAssetID", Room::RoomValue(FlatAssetId)}}, 9));
+    ASSERT_TRUE(guide->Client().SetRoomProperties(
+        {{"playbackMasterId", Room::RoomValue(std::to_string(guide->ActorNumber()))}}));
+    ASSERT_TRUE(RunUntil([&] { return picture->IsOpen() && presenting->IsOtherUserPresenting(); }, 20))
+        << logs.Joined();
+    EXPECT_FLOAT_EQ(picture->AspectRatio, 0.5f);
+    RunUntil([] { return false; }, 0.1);
+    EXPECT_FALSE(picture->Window()->CanClose()) << "the guide presents: this guest may not close";
+    EXPECT_TRUE(logs.Contains("Screen | picture window")) << logs.Joined();
+
+    ASSERT_TRUE(guide->Client().SetRoomProperties(
+        {{"playSessionAssetID", Room::RoomValue(clip["id"].get<std::string>())}}, 9));
+    ASSERT_TRUE(RunUntil([&] { return movie->IsOpen(); }, 30)) << logs.Joined();
+    EXPECT_FALSE(picture->IsOpen()) << "the picture window refused the video and closed";
+    EXPECT_FLOAT_EQ(movie->AspectRatio, 48.0f / 64.0f);
+    EXPECT_TRUE(RunUntil([&] { return movie->videoDisplay && movie->videoDisplay->texture(); }, 10))
+        << "the real player's picture";
 }
