@@ -114,6 +114,15 @@ bool GuideRoom::Stop() {
     return true;
 }
 
+bool GuideRoom::SetPlayback(bool paused) {
+    if (!Write("sessionAssetVideoMasterSyncCommand", paused ? "Pause" : "Play"))
+        return false;
+    if (!client->SetRoomProperties({{"assetPaused", Room::RoomValue(paused)}}, WebForward))
+        return false;
+    Log(std::string("room: assetPaused = ") + (paused ? "true" : "false"));
+    return true;
+}
+
 bool GuideRoom::Command(const std::string& line) {
     std::istringstream words(line);
     std::string command;
@@ -121,7 +130,9 @@ bool GuideRoom::Command(const std::string& line) {
     std::string rest;
     std::getline(words, rest);
     rest = Trimmed(rest);
-    const bool known = (command == "present" || command == "share") ? !rest.empty() : command == "stop";
+    const bool known = (command == "present" || command == "share")
+                           ? !rest.empty()
+                           : (command == "stop" || command == "pause" || command == "play") && rest.empty();
     if (!known)
         return false;
     if (!InRoom()) {
@@ -132,8 +143,10 @@ bool GuideRoom::Command(const std::string& line) {
         Present(rest);
     else if (command == "share")
         Share(rest);
-    else
+    else if (command == "stop")
         Stop();
+    else
+        SetPlayback(command == "pause");
     return true;
 }
 

@@ -47,7 +47,7 @@ public:
     bool InRoom() const;
     std::int32_t ActorNumber() const;
 
-    // "present NAME|ID", "share USER_ID" or "stop"; false for any other line
+    // "present NAME|ID", "share USER_ID", "stop", "pause" or "play"; false for any other line
     // (nothing written). A command outside the room is refused with a log line.
     bool Command(const std::string& line);
 
@@ -57,6 +57,8 @@ public:
     bool Share(const std::string& userId);
     // "playSessionAssetID" "", "sharePeerId" "-1", "playbackMasterId" "", "playbackTimestamp" 0.
     bool Stop();
+    // "sessionAssetVideoMasterSyncCommand" "Pause" or "Play", then "assetPaused" (web-forwarded).
+    bool SetPlayback(bool paused);
 
     // Reads a demo set (the local tour database's JSON) for the names and ids
     // of its assets; empty when the file has none or cannot be read.

@@ -112,7 +112,18 @@ TEST_F(GuideRoomTest, TheGuideOpensTheRoomAndItsPresentShareAndStopReachAGuest) 
         return false;
     })) << "the guest hears the changes";
 
-    for (const char* line : {"", "present", "share  ", "pause", "presently x"})
+    ASSERT_TRUE(guide->Command("pause"));
+    ASSERT_TRUE(PumpUntil([&] { return RoomText("sessionAssetVideoMasterSyncCommand") == "Pause"; }));
+    ASSERT_TRUE(guide->Command("play"));
+    ASSERT_TRUE(PumpUntil([&] { return RoomText("sessionAssetVideoMasterSyncCommand") == "Play"; }));
+    {
+        const auto now = server->GetRoom("session-1");
+        const auto* paused = Room::Find(now->properties, "assetPaused");
+        ASSERT_TRUE(paused && std::holds_alternative<bool>(paused->value));
+        EXPECT_FALSE(std::get<bool>(paused->value));
+    }
+
+    for (const char* line : {"", "present", "share  ", "pause now", "presently x"})
         EXPECT_FALSE(guide->Command(line)) << '"' << line << '"';
 }
 
