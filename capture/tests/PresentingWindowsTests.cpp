@@ -399,6 +399,9 @@ TEST_F(PresentingWindowsTest, TheFlatWindowMinimizesAndMaximizesOverHalfASecond)
     driver.Step();
     EXPECT_TRUE(picture->IsMinimized());
     EXPECT_FALSE(picture->IsMinimizing);
+    driver.Step();
+    EXPECT_TRUE(logs.Contains("Screen | picture window: ")) << logs.Joined();
+    EXPECT_TRUE(logs.Contains("\"minimized\"")) << "the console reads the state";
     picture->OnMinimizeMaximize();
     EXPECT_TRUE(picture->IsMaximizing);
     driver.Step(3);

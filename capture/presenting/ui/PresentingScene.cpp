@@ -15,6 +15,7 @@
 #include "platform/engine/scene/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace Corvane::Presenting::UI {
 
@@ -55,7 +56,12 @@ void Dress(UIBasePresentingWindow& window, Engine::GameObject* root, const std::
     if (auto* bar = frame->WindowObject()->FindChild("TitleBar"))
         if (auto* minimize = bar->FindChild("MinimizeMaximize"))
             minimize->SetName("Minimize");
+    auto* minimized = Child(frame->WindowObject(), "Minimized", false);
+    minimized->AddComponent<Engine::UI::Text>()->SetText("minimized");
+    window.minimizedLabel = minimized;
     kit->AddNarration(frame->WindowObject(), title);
+    // Closed until a presentation opens it.
+    frame->WindowObject()->SetActive(false);
     kit->AddNarration(progress, title + " loading");
 }
 

@@ -119,6 +119,11 @@ void UIBasePresentingWindow::Update() {
         if (t >= 1.0f)
             IsMaximizing = IsMinimizing = false;
     }
+    if (auto* label = minimizedLabel.Get()) {
+        const bool shown = isOpen && !IsMaximizing && !IsMinimizing && IsMinimized();
+        if (label->activeSelf() != shown)
+            label->SetActive(shown);
+    }
     // Only a guest who may end the presentation can press close: not a
     // spectator, and the presenter or nobody presents.
     if (frame) {

@@ -45,6 +45,8 @@ public:
     Corvane::UI::KitRef<Corvane::UI::IFade> fade;
     Corvane::UI::KitRef<Corvane::UI::ITagalong> tagalong;
     Engine::Ref<Engine::GameObject> progressIndicator;
+    // Shown on the frame while the window is minimized, so the console reads the state.
+    Engine::Ref<Engine::GameObject> minimizedLabel;
     int minimizedWidth = 1024;
     int maximizedWidth = 2048;
     float animationDuration = 0.5f;
