@@ -24,70 +24,25 @@ std::string Trimmed(const std::string& text) {
 
 } // namespace
 
-GuideRoom::GuideRoom(GuideRoomOptions options)
-    : options(std::move(options)), client(std::make_unique<Room::RoomClient>()) {
-    if (this->options.settings.authUserId.empty())
-        this->options.settings.authUserId = "guide";
-}
-
-GuideRoom::~GuideRoom() {
-    if (client)
-        client->Disconnect();
-}
+GuideRoom::GuideRoom(Room::RoomClient& client, GuideRoomOptions options)
+    : client(client), options(std::move(options)) {}
 
 void GuideRoom::Log(const std::string& line) const {
     if (options.log)
         options.log(line);
 }
 
-void GuideRoom::Start() {
-    if (!client->ConnectUsingSettings(options.settings))
-        Log("room: could not connect to " + options.settings.server + ":" +
-            std::to_string(options.settings.port));
-}
-
-void GuideRoom::WaitForIncoming(std::chrono::milliseconds bound) {
-    client->WaitForIncoming(bound);
-}
-
-void GuideRoom::Update() {
-    client->Service();
-    if (client->InRoom()) {
-        if (!announced) {
-            Log("room: in " + options.roomName + " as actor " + std::to_string(ActorNumber()));
-            announced = true;
-        }
-        return;
-    }
-    announced = false;
-    if (!client->IsConnectedAndReady())
-        return;
-    if (!joinAsked) {
-        joinAsked = client->JoinRoom(options.roomName);
-        return;
-    }
-    // The join was refused (no such room yet): the guide opens it for its guests.
-    if (client->State() == Room::ClientState::ConnectedToMaster && !createAsked) {
-        Room::RoomOptions room;
-        room.maxPlayers = 30;
-        room.publishUserId = true;
-        room.playerTtl = 5000;
-        room.emptyRoomTtl = 5000;
-        createAsked = client->CreateRoom(options.roomName, room);
-    }
-}
-
 bool GuideRoom::InRoom() const {
-    return client->InRoom();
+    return client.InRoom();
 }
 
 std::int32_t GuideRoom::ActorNumber() const {
-    auto player = client->LocalPlayer();
+    auto player = client.LocalPlayer();
     return player ? player->ActorNumber() : 0;
 }
 
 bool GuideRoom::Write(const std::string& key, const std::string& text, std::uint8_t webFlags) {
-    if (!client->SetRoomProperties({{key, Room::RoomValue(text)}}, webFlags))
+    if (!client.SetRoomProperties({{key, Room::RoomValue(text)}}, webFlags))
         return false;
     Log("room: " + key + " = \"" + text + "\"");
     return true;
@@ -108,7 +63,7 @@ bool GuideRoom::Stop() {
     if (!Write("playSessionAssetID", "", WebForward) || !Write("sharePeerId", "-1") ||
         !Write("playbackMasterId", ""))
         return false;
-    if (!client->SetRoomProperties({{"playbackTimestamp", Room::RoomValue(0.0f)}}))
+    if (!client.SetRoomProperties({{"playbackTimestamp", Room::RoomValue(0.0f)}}))
         return false;
     Log("room: playbackTimestamp = 0");
     return true;
@@ -117,7 +72,7 @@ bool GuideRoom::Stop() {
 bool GuideRoom::SetPlayback(bool paused) {
     if (!Write("sessionAssetVideoMasterSyncCommand", paused ? "Pause" : "Play"))
         return false;
-    if (!client->SetRoomProperties({{"assetPaused", Room::RoomValue(paused)}}, WebForward))
+    if (!client.SetRoomProperties({{"assetPaused", Room::RoomValue(paused)}}, WebForward))
         return false;
     Log(std::string("room: assetPaused = ") + (paused ? "true" : "false"));
     return true;

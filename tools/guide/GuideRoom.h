@@ -1,20 +1,16 @@
 #pragma once
-// The guide's membership of the session's room on the room server: it joins
-// the room named by the session (creating it when it is the first one there)
-// and writes the presentation properties as a presenting participant does,
-// so a guest's presenting service sees the guide present, share a
-// participant's stream and stop.
+// The guide's presentations in the session's room: it writes the
+// presentation properties as a presenting participant does, so a guest's
+// presenting service sees the guide present an asset, share a participant's
+// stream, pause and play a video, and stop. It writes through the room client
+// of the guide's room membership (the super-freeze host's), which its owner
+// connects and pumps.
 //
-// Threads: the thread that made it, which pumps it with Update; it owns its
-// room client.
-#include <chrono>
+// Threads: the thread that pumps the client.
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
-
-#include "platform/room/AppSettings.h"
 
 namespace Room {
 class RoomClient;
@@ -23,27 +19,17 @@ class RoomClient;
 namespace Guide {
 
 struct GuideRoomOptions {
-    // Where the room server is (host, port, CA file, application id).
-    Room::AppSettings settings;
-    std::string roomName;
     // Asset names to ids, so "present" takes either.
     std::map<std::string, std::string> assets;
-    // One line per step and per write.
+    // One line per write.
     std::function<void(const std::string&)> log;
 };
 
 class GuideRoom {
 public:
-    explicit GuideRoom(GuideRoomOptions options);
-    ~GuideRoom();
-    GuideRoom(const GuideRoom&) = delete;
-    GuideRoom& operator=(const GuideRoom&) = delete;
+    // The client stays its owner's and outlives this.
+    GuideRoom(Room::RoomClient& client, GuideRoomOptions options);
 
-    void Start();
-    // Blocks until the room client's socket has something, or the time passed.
-    void WaitForIncoming(std::chrono::milliseconds bound);
-    // Pumps the room client and takes the next step of the join.
-    void Update();
     bool InRoom() const;
     std::int32_t ActorNumber() const;
 
@@ -68,11 +54,8 @@ private:
     bool Write(const std::string& key, const std::string& text, std::uint8_t webFlags = 0);
     void Log(const std::string& line) const;
 
+    Room::RoomClient& client;
     GuideRoomOptions options;
-    std::unique_ptr<Room::RoomClient> client;
-    bool joinAsked = false;
-    bool createAsked = false;
-    bool announced = false;
 };
 
 } // namespace Guide

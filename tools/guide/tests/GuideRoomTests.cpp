@@ -1,5 +1,5 @@
-// The guide in the session's room on the local room server: it opens the room
-// when it is the first, and a guest beside it sees its presentation writes.
+// The guide's presentation writes in the session's room on the local room
+// server, through a member's client, as a guest beside it sees them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,20 +37,18 @@ protected:
     void TearDown() override {
         guest.reset();
         guide.reset();
+        member.reset();
         server.reset();
         std::filesystem::remove_all(folder);
     }
 
-    // Pumps the guide (and the guest, once there) until done holds.
+    // Pumps the guide's client (and the guest's) until done holds.
     bool PumpUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            guide->Update();
+        return member->PumpUntil([&] {
             if (guest)
-                guest->PumpUntil([] { return true; });
-            if (!done())
-                guide->WaitForIncoming(std::chrono::milliseconds(5));
-        }
-        return done();
+                guest->Pump();
+            return done();
+        });
     }
 
     std::string RoomText(const char* key) {
@@ -65,20 +63,20 @@ protected:
     std::unique_ptr<RoomServer::Server> server;
     Room::AppSettings settings;
     std::vector<std::string> log;
+    std::unique_ptr<Testing::RoomPeer> member;
     std::unique_ptr<Guide::GuideRoom> guide;
     std::unique_ptr<Testing::RoomPeer> guest;
 };
 
-TEST_F(GuideRoomTest, TheGuideOpensTheRoomAndItsPresentShareAndStopReachAGuest) {
-    guide = std::make_unique<Guide::GuideRoom>(Guide::GuideRoomOptions{
-        settings, "session-1", {{"Harbour at dusk", "asset-1"}}, [this](const std::string& l) {
-            log.push_back(l);
-        }});
+TEST_F(GuideRoomTest, TheGuidesPresentSharePauseAndStopReachAGuest) {
+    member = std::make_unique<Testing::RoomPeer>("guide", settings);
+    guide = std::make_unique<Guide::GuideRoom>(
+        member->Client(), Guide::GuideRoomOptions{{{"Harbour at dusk", "asset-1"}},
+                                                  [this](const std::string& l) { log.push_back(l); }});
     EXPECT_TRUE(guide->Command("stop")) << "known, but refused outside the room";
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "room: not in the room yet; stop ignored");
-    guide->Start();
-    ASSERT_TRUE(PumpUntil([&] { return guide->InRoom(); }));
-    ASSERT_TRUE(server->GetRoom("session-1")) << "the first one there creates the room";
+    ASSERT_TRUE(member->Join("session-1", Room::RoomOptions{}));
 
     guest = std::make_unique<Testing::RoomPeer>("guest", settings);
     ASSERT_TRUE(guest->Join("session-1"));
