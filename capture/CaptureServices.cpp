@@ -5,6 +5,7 @@
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
 #include "capture/presenting/PresentingService.h"
+#include "capture/presenting/ui/PresentingScene.h"
 #include "capture/screenshots/ScreenshotController.h"
 #include "capture/screenshots/ScreenshotService.h"
 #include "platform/device/Services.h"
@@ -39,6 +40,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     auto* controller =
         ctx.CreateObject("ScreenshotController")->AddComponent<Screenshots::ScreenshotController>();
     controller->shutterSound = Engine::AudioClip::Create("Shutter", 0.4f);
+    Presenting::UI::BuildPresentationWindows(ctx.CreateObject("PresentationWindows"));
 }
 
 } // namespace Corvane::Capture

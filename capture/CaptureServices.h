@@ -16,7 +16,8 @@ class SceneBuildContext;
 namespace Corvane::Capture {
 
 void RegisterServices(Framework::ServiceRegistry& registry);
-// The session scene's capture objects: the screenshot controller.
+// The session scene's capture objects: the screenshot controller and the
+// presentation windows.
 void BuildSessionScene(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::Capture

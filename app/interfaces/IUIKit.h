@@ -50,6 +50,29 @@ struct WindowHeaderOptions {
     bool close = true;
 };
 
+// A window's playback bar (the video windows).
+class IWindowPlayback {
+public:
+    virtual ~IWindowPlayback() = default;
+    virtual bool IsPlaying() const = 0;
+    // Playing shows the pause icon.
+    virtual void SetIsPlaying(bool value) = 0;
+    virtual bool IsInteractable() const = 0;
+    virtual void SetIsInteractable(bool value) = 0;
+    virtual std::string CurrentTime() const = 0;
+    virtual void SetCurrentTime(const std::string& value) = 0;
+    virtual std::string Duration() const = 0;
+    virtual void SetDuration(const std::string& value) = 0;
+    // The slider, 0..1; writes are ignored while the user drags it.
+    virtual float PlaybackTime() const = 0;
+    virtual void SetPlaybackTime(float value) = 0;
+    // The user drags the slider.
+    virtual bool IsSeeking() const = 0;
+    virtual Engine::UI::UIEvent<>& PlayPauseClicked() = 0;
+    // Where the user let the slider go.
+    virtual Engine::UI::UIEvent<float>& PlaybackTimeChangedEvent() = 0;
+};
+
 // A floating window's frame.
 class IWindowFrame {
 public:
@@ -61,6 +84,45 @@ public:
     virtual void ConfigureHeader(const WindowHeaderOptions& options) = 0;
     // The title bar's close button was pressed.
     virtual Engine::UI::UIEvent<>& CloseClicked() = 0;
+
+    // ---- what the presentation windows drive ----
+    virtual float Width() const = 0;
+    // A value at or below 0 becomes 1.
+    virtual void SetWidth(float value) = 0;
+    virtual float Height() const = 0;
+    virtual void SetHeight(float value) = 0;
+    virtual bool HasPlaybackControls() const = 0;
+    virtual void SetHasPlaybackControls(bool value) = 0;
+    // Cut as the title bar cuts it.
+    virtual void SetTitle(const std::string& title) = 0;
+    // The minimize button shows the maximize icon while minimized.
+    virtual void SetIsMinimized(bool value) = 0;
+    virtual void SetCanMinimizeMaximize(bool value) = 0;
+    virtual void SetCanShare(bool value) = 0;
+    virtual void SetCanSave(bool value) = 0;
+    virtual bool CanClose() const = 0;
+    virtual void SetCanClose(bool value) = 0;
+    virtual Engine::UI::UIEvent<>& MinimizeMaximizeClicked() = 0;
+    // The playback bar; null when the frame has none.
+    virtual IWindowPlayback* Playback() = 0;
+};
+
+// Hides a window's chrome after a while without input, and shows it again on input.
+class IAutoHide {
+public:
+    virtual ~IAutoHide() = default;
+    virtual void SetCallbacks(std::function<void()> show, std::function<void()> hide) = 0;
+    // Switched on, the timer runs (and show is called); off, nothing is hidden or shown.
+    virtual void SetHiding(bool value) = 0;
+    virtual void ResetHideTimer() = 0;
+};
+
+// Fades a panel in and out over its own duration, then calls back once.
+class IFade {
+public:
+    virtual ~IFade() = default;
+    virtual void FadeIn(std::function<void()> done) = 0;
+    virtual void FadeOut(std::function<void()> done) = 0;
 };
 
 // The scene's one shared keyboard.
@@ -80,6 +142,8 @@ public:
     virtual ~ITagalong() = default;
     // Moves the panel in front of the user now.
     virtual void MoveInFront() = 0;
+    // Off, the panel stays where it is until switched on again.
+    virtual void SetFollowing(bool value) = 0;
 };
 
 class IUIKit {
@@ -91,6 +155,12 @@ public:
     // The scene's shared keyboard, built once per scene by whichever builder needs it first.
     virtual KitRef<ISharedKeyboard> SharedKeyboard(Engine::SceneBuildContext& context) = 0;
     virtual KitRef<ITagalong> AddTagalong(Engine::GameObject* panel) = 0;
+    // A fade of the panel's canvas group (one is added when it has none).
+    virtual KitRef<IFade> AddFade(Engine::GameObject* panel) = 0;
+    // An auto-hide of the panel, switched off until its owner switches it on.
+    virtual KitRef<IAutoHide> AddAutoHide(Engine::GameObject* panel) = 0;
+    // The scene's shared dialog with one button, labelled from the localization key, and no callback.
+    virtual void ShowNotice(std::string title, std::string message, std::string_view confirmKey) = 0;
     // The panel says what it shows on the console while visible, under this title.
     virtual void AddNarration(Engine::GameObject* panel, std::string title) = 0;
     // The text of a localization key in the active language (the key when it has none).

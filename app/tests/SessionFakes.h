@@ -182,6 +182,13 @@ public:
 
     bool IsConnected() const override { return connected; }
     bool IsConnecting() const override { return connect.running; }
+    bool HasAccessToSessionAssets() const override { return sessionAssets; }
+    Engine::Event<Call::ConnectionId, const Call::ProcessedFrame&>& UpdateFrameEvent() override {
+        return frames;
+    }
+    bool sessionAssets = true;
+    // Raise to hand the subscribers a decoded frame.
+    Engine::Event<Call::ConnectionId, const Call::ProcessedFrame&> frames;
     Engine::Task<bool> ConnectAsync() override {
         journal.push_back("conference.Connect");
         try {

@@ -39,6 +39,7 @@ public:
     // this when they open).
     void UpdateTagalong();
     void MoveInFront() override { UpdateTagalong(); }
+    void SetFollowing(bool value) override { SetEnabled(value); }
 
     void Awake() override;
     void Start() override;

@@ -6,6 +6,7 @@
 // and a UI pointer resting on any UI object (uiResetsTimer) keeps restarting
 // it. Enabling the component calls Show. The owner sets Show and Hide.
 // Main thread only.
+#include "app/interfaces/IUIKit.h"
 #include <functional>
 #include <string_view>
 
@@ -13,7 +14,7 @@
 
 namespace Corvane::UI {
 
-class UIAutoHide final : public Engine::ComponentT<UIAutoHide> {
+class UIAutoHide final : public Engine::ComponentT<UIAutoHide>, public IAutoHide {
 public:
     std::string_view TypeName() const override { return "UIAutoHide"; }
 
@@ -32,7 +33,12 @@ public:
     // input action handler is asked (released when there is none).
     std::function<bool()> triggerDownSource;
 
-    void ResetHideTimer();
+    void ResetHideTimer() override;
+    void SetCallbacks(std::function<void()> showCallback, std::function<void()> hideCallback) override {
+        show = std::move(showCallback);
+        hide = std::move(hideCallback);
+    }
+    void SetHiding(bool value) override { SetEnabled(value); }
     void StopHideTimer();
 
     void OnEnable() override;

@@ -10,6 +10,7 @@
 // mid-fade ends the fade at once, opacity left where it was. A fade may be
 // started from inside the completion callback. Per-frame work runs only while
 // a fade does. Main thread only.
+#include "app/interfaces/IUIKit.h"
 #include <functional>
 #include <string_view>
 
@@ -19,7 +20,7 @@
 
 namespace Corvane::UI {
 
-class UIFadeCanvasGroup final : public Engine::ComponentT<UIFadeCanvasGroup> {
+class UIFadeCanvasGroup final : public Engine::ComponentT<UIFadeCanvasGroup>, public IFade {
 public:
     std::string_view TypeName() const override { return "UIFadeCanvasGroup"; }
 
@@ -30,8 +31,8 @@ public:
     bool isFadingIn = false;
     bool isFadingOut = false;
 
-    void FadeIn(std::function<void()> done);
-    void FadeOut(std::function<void()> done);
+    void FadeIn(std::function<void()> done) override;
+    void FadeOut(std::function<void()> done) override;
     bool IsAnimating() const { return isFadingIn || isFadingOut; }
 
     void Awake() override;

@@ -4,7 +4,10 @@
 #include "app/localization/LocaleControl.h"
 #include "app/ui/CameraRigTagalong.h"
 #include "app/ui/Narration.h"
+#include "app/ui/UIAutoHide.h"
+#include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
+#include "app/ui/UIPopupDialog.h"
 #include "app/ui/keyboard/UIVirtualKeyboard.h"
 #include "app/ui/window/UIWindow.h"
 #include "platform/engine/scene/GameObject.h"
@@ -30,6 +33,34 @@ KitRef<ISharedKeyboard> UIKit::SharedKeyboard(Engine::SceneBuildContext& context
 KitRef<ITagalong> UIKit::AddTagalong(Engine::GameObject* panel) {
     auto* tagalong = UIKitFactory::AddTagalong(panel, TagalongMode::Manual, Engine::Vector3(0, 0, 1.0f));
     return {tagalong, Engine::Ref<Engine::Object>(tagalong)};
+}
+
+KitRef<IFade> UIKit::AddFade(Engine::GameObject* panel) {
+    auto* fade = panel->GetComponent<UIFadeCanvasGroup>();
+    if (!fade)
+        fade = UIKitFactory::AddFadeCanvasGroup(panel);
+    fade->animationDuration = 0.5f;
+    return {fade, Engine::Ref<Engine::Object>(fade)};
+}
+
+KitRef<IAutoHide> UIKit::AddAutoHide(Engine::GameObject* panel) {
+    auto* autoHide = UIKitFactory::AddAutoHide(panel, nullptr, nullptr);
+    autoHide->SetEnabled(false);
+    return {autoHide, Engine::Ref<Engine::Object>(autoHide)};
+}
+
+void UIKit::ShowNotice(std::string title, std::string message, std::string_view confirmKey) {
+    auto* dialog = UIPopupDialog::Instance();
+    if (!dialog)
+        return;
+    dialog->SetTitle(std::move(title));
+    dialog->SetMessage(std::move(message));
+    dialog->SetConfirmText(Localized(confirmKey));
+    dialog->SetMode(DialogMode::Confirm);
+    dialog->SetClicked(nullptr);
+    dialog->SetClickCanceled(nullptr);
+    dialog->SetTargetObject(nullptr);
+    dialog->Show();
 }
 
 void UIKit::AddNarration(Engine::GameObject* panel, std::string title) {

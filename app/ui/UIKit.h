@@ -13,6 +13,9 @@ public:
                                       Engine::Vector2 size) override;
     KitRef<ISharedKeyboard> SharedKeyboard(Engine::SceneBuildContext& context) override;
     KitRef<ITagalong> AddTagalong(Engine::GameObject* panel) override;
+    KitRef<IFade> AddFade(Engine::GameObject* panel) override;
+    KitRef<IAutoHide> AddAutoHide(Engine::GameObject* panel) override;
+    void ShowNotice(std::string title, std::string message, std::string_view confirmKey) override;
     void AddNarration(Engine::GameObject* panel, std::string title) override;
     std::string Localized(std::string_view key) override;
 

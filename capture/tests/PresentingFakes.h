@@ -47,6 +47,10 @@ public:
     Corvane::VideoPlayer::ISyncedPlayback* SyncedPlayback() const override { return nullptr; }
     void SetSyncedPlayback(Corvane::VideoPlayer::ISyncedPlayback*) override {}
     void SetVideoPlayerProvider(Corvane::VideoPlayer::IVideoPlayerProvider*) override {}
+    Corvane::VideoPlayer::IVideoPlayerProvider* provider = nullptr;
+    Corvane::VideoPlayer::IVideoPlayerProvider* ActiveVideoPlayerProvider() const override {
+        return provider;
+    }
     void Open(const std::string& url, bool autoPlay) override {
         journal.push_back(fmt::format("Open {0} {1}", url, autoPlay));
     }

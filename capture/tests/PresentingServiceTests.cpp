@@ -107,6 +107,30 @@ TEST_F(PresentingServiceTest, StoppingForEveryoneClearsTheRoomInOrderAndTellsHan
               (std::vector<std::string>{"asset:", "master:1", "share:-1", "master:", "time:0"}));
 }
 
+// Unregisters another handler when told the presentation stopped, as a window
+// destroyed by the stop would.
+struct Unregistering final : Corvane::Presenting::IPresentingServiceHandler {
+    PresentingService* service = nullptr;
+    Corvane::Presenting::IPresentingServiceHandler* other = nullptr;
+    bool PresentationRequested(std::shared_ptr<Asset>, bool, float) override { return false; }
+    bool PresentationRequested(std::shared_ptr<Corvane::WebRTC::WebRTCClient>) override { return false; }
+    void PresentationStarted(std::shared_ptr<Asset>) override {}
+    void PresentationStarted(std::shared_ptr<Corvane::WebRTC::WebRTCClient>) override {}
+    void PresentationStopped() override { service->Unregister(other); }
+};
+
+TEST_F(PresentingServiceTest, AHandlerRemovedDuringADispatchIsNotCalledAfterwards) {
+    RecordingHandler later("later", journal);
+    Unregistering first;
+    first.service = service;
+    first.other = &later;
+    service->Register(&first);
+    service->Register(&later);
+    service->StopPresenting(true);
+    EXPECT_EQ(journal, (PresentingTesting::Journal{"Stop true"}));
+    EXPECT_EQ(service->Handlers().size(), 1u);
+}
+
 TEST_F(PresentingServiceTest, WithoutAVideoPlayerOrARoomClientTheStopSkipsThem) {
     Start(false);
     RecordingHandler handler("h", journal);

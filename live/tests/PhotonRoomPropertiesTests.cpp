@@ -45,6 +45,7 @@ public:
     }
     void SetSyncedPlayback(Corvane::VideoPlayer::ISyncedPlayback*) override {}
     void SetVideoPlayerProvider(Corvane::VideoPlayer::IVideoPlayerProvider*) override {}
+    Corvane::VideoPlayer::IVideoPlayerProvider* ActiveVideoPlayerProvider() const override { return nullptr; }
     void Open(const std::string&, bool) override {}
     void Play(bool) override {}
     void Pause(bool) override {}

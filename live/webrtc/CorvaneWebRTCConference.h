@@ -106,7 +106,7 @@ public:
     const std::vector<Call::IceServer>& IceServers() const { return iceServers; }
     const std::string& SignalingUrl() const { return signalingUrl; }
     ActiveSpeakerController& ActiveSpeaker() { return activeSpeakerController; }
-    bool HasAccessToSessionAssets() const;
+    bool HasAccessToSessionAssets() const override;
     // The call while one exists (tests and the statistics reach the peers through it).
     Call::ICall* CurrentCall() const { return mCall.get(); }
     const Call::NetworkConfig& NetworkConfiguration() const { return networkConfig; }
@@ -127,6 +127,9 @@ public:
     // ---- events ----
     Engine::Event<Call::ConnectionId> NewConnectionCreated;
     Engine::Event<Call::ConnectionId, const Call::ProcessedFrame&> OnUpdateFrame;
+    Engine::Event<Call::ConnectionId, const Call::ProcessedFrame&>& UpdateFrameEvent() override {
+        return OnUpdateFrame;
+    }
     Engine::Event<Call::ConnectionId> OnIs360MessageRecieved;
     Engine::Event<Call::ConnectionId> ConnectionEnded;
     // (room user id, connection id, headset-client flag)

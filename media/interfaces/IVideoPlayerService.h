@@ -54,6 +54,8 @@ public:
     virtual ISyncedPlayback* SyncedPlayback() const = 0;
     virtual void SetSyncedPlayback(ISyncedPlayback* value) = 0;
     virtual void SetVideoPlayerProvider(IVideoPlayerProvider* provider) = 0;
+    // The provider requests go to; null when none is active.
+    virtual IVideoPlayerProvider* ActiveVideoPlayerProvider() const = 0;
     // A file path or URL.
     virtual void Open(const std::string& url, bool autoPlay) = 0;
     virtual void Play(bool localOnly) = 0;

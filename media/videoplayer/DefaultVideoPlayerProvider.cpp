@@ -94,6 +94,21 @@ float DefaultVideoPlayerProvider::Duration() const {
     return static_cast<float>(MediaInfoExtensions::GetDurationMs(*mediaPlayer->Info()));
 }
 
+std::shared_ptr<Engine::Texture2D> DefaultVideoPlayerProvider::FrameTexture() const {
+    auto* player = mediaPlayer.Get();
+    auto* producer = player ? player->TextureProducer() : nullptr;
+    return producer ? producer->GetTexture() : nullptr;
+}
+
+Engine::Vector2 DefaultVideoPlayerProvider::FrameSize() const {
+    auto* player = mediaPlayer.Get();
+    auto* info = player ? player->Info() : nullptr;
+    if (!info)
+        return Engine::Vector2(0, 0);
+    return Engine::Vector2(static_cast<float>(info->GetVideoWidth()),
+                           static_cast<float>(info->GetVideoHeight()));
+}
+
 void DefaultVideoPlayerProvider::Open(const std::string& url, bool autoPlay) {
     auto* player = mediaPlayer.Get();
     if (!player)

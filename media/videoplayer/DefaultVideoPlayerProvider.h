@@ -9,6 +9,7 @@
 // player's object and destroys it with itself.
 #include <string_view>
 
+#include "media/interfaces/IVideoFrameSource.h"
 #include "media/interfaces/IVideoPlayerService.h"
 #include "platform/engine/base/Event.h"
 #include "platform/engine/scene/Object.h"
@@ -31,7 +32,9 @@ struct VideoPlayerProviderProfile {
     void FromJson(const Framework::ProfileReader&) {}
 };
 
-class DefaultVideoPlayerProvider final : public Framework::BaseDataProvider, public IVideoPlayerProvider {
+class DefaultVideoPlayerProvider final : public Framework::BaseDataProvider,
+                                         public IVideoPlayerProvider,
+                                         public IVideoFrameSource {
 public:
     explicit DefaultVideoPlayerProvider(VideoPlayerProviderProfile profile = {});
 
@@ -54,6 +57,10 @@ public:
     void Seek(float timeStampMS) override;
     void FastForward() override;
     void Rewind() override;
+
+    // The media player's texture and video size.
+    std::shared_ptr<Engine::Texture2D> FrameTexture() const override;
+    Engine::Vector2 FrameSize() const override;
 
     Vlc::MediaPlayerComponent* MediaPlayer() const { return mediaPlayer.Get(); }
 

@@ -54,7 +54,7 @@ public:
     void Register(IVideoPlayerHandler* handler) override { videoPlayerHandlers.Register(handler); }
     void Unregister(IVideoPlayerHandler* handler) override { videoPlayerHandlers.Unregister(handler); }
 
-    IVideoPlayerProvider* ActiveVideoPlayerProvider() const { return activeVideoPlayerProvider; }
+    IVideoPlayerProvider* ActiveVideoPlayerProvider() const override { return activeVideoPlayerProvider; }
     // A provider that goes away stops being the active one, without a Stop.
     void ForgetVideoPlayerProvider(IVideoPlayerProvider* provider);
 

@@ -1,7 +1,9 @@
 // corvane-guide: the guide's side of a session, on this machine. Streams a test picture and
 // a tone into the session's conference room and greets every guest as the host would.
 // A line "disconnect [reason]" on standard input sends "DISCONNECT" to every guest; a line
-// "seats" prints who sits on which seat.
+// "seats" prints who sits on which seat. In the session's room (--room-port) the lines
+// "present NAME|ID", "share USER_ID", "pause", "play" and "stop" present as a presenting
+// participant does. --write-demo-pictures DIR writes the local demo's asset pictures and exits.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -22,8 +24,10 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/ObjectStoreClient.h"
 #include "tools/common/CommandLine.h"
+#include "tools/guide/DemoPictures.h"
 #include "tools/guide/FreezeHost.h"
 #include "tools/guide/Guide.h"
+#include "tools/guide/GuideRoom.h"
 #include "tools/guide/HostAnnouncement.h"
 #include "tools/guide/StillUpload.h"
 
@@ -43,7 +47,8 @@ const char* UsageText =
     "                     [--room-port N [--room-host HOST] [--room-ca FILE] [--room-app ID]\n"
     "                      [--freeze accept|decline|ignore] [--db URL --db-app ID] [--store URL --bucket "
     "NAME]\n"
-    "                      [--host-id ID] [--name NAME]]\n"
+    "                      [--host-id ID] [--name NAME] [--assets DEMO_SET.json]]\n"
+    "       corvane-guide --write-demo-pictures DIR\n"
     "Logs each guest accepted, what it sends, its seat and its end on standard error.\n"
     "Owns the seat map: seats each guest on the first free seat (not with --no-auto-seat)\n"
     "and answers the guests' seat requests.\n"
@@ -53,7 +58,8 @@ const char* UsageText =
     "guest's: CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY,\n"
     "CORVANE_KNACK_API_KEY). There it also announces itself as the host (\"onAvatar\", by --name,\n"
     "default Guide) when it joins and whenever a guest enters.\n"
-    "Commands on standard input: disconnect [REASON], seats.\n";
+    "Commands on standard input: disconnect [REASON], seats; in the room also present NAME|ID\n"
+    "(names from --assets), share USER_ID, pause, play, stop.\n";
 
 // The super-freeze host's settings; the room port turns it on.
 struct FreezeFlags {
@@ -69,6 +75,8 @@ struct FreezeFlags {
     std::string hostId = "guide";
     // The name the guide announces itself by in the room.
     std::string name = "Guide";
+    // The demo set whose asset names "present" takes.
+    std::string assets;
 };
 
 int PositiveInt(const std::string& flag, const std::string& value) {
@@ -141,6 +149,8 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args, FreezeFlags& fre
             freeze.bucket = value;
         else if (flag == "--host-id")
             freeze.hostId = value;
+        else if (flag == "--assets")
+            freeze.assets = value;
         else
             throw std::invalid_argument("unknown option " + flag);
     }
@@ -229,6 +239,11 @@ int main(int argc, char** argv) {
             std::cout << UsageText;
             return 0;
         }
+        if (args.size() == 2 && args[0] == "--write-demo-pictures") {
+            Guide::DemoPictures::WriteTo(args[1]);
+            std::cout << "demo pictures written to " << args[1] << std::endl;
+            return 0;
+        }
         options = Parse(args, freezeFlags);
         options.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
     } catch (const std::exception& e) {
@@ -245,6 +260,15 @@ int main(int argc, char** argv) {
         std::unique_ptr<Guide::HostAnnouncement> hostAnnouncement;
         if (freeze)
             hostAnnouncement = std::make_unique<Guide::HostAnnouncement>(freeze->Client(), freezeFlags.name);
+        // Its presentations go through the same membership of the room.
+        std::unique_ptr<Guide::GuideRoom> presenter;
+        if (freeze) {
+            Guide::GuideRoomOptions presenting;
+            if (!freezeFlags.assets.empty())
+                presenting.assets = Guide::GuideRoom::AssetsOfDemoSet(freezeFlags.assets);
+            presenting.log = options.log;
+            presenter = std::make_unique<Guide::GuideRoom>(freeze->Client(), std::move(presenting));
+        }
         std::string partial;
         bool announced = false;
         while (!stopping && !host.Failed()) {
@@ -256,6 +280,8 @@ int main(int argc, char** argv) {
                 announced = true;
             }
             for (const auto& line : ReadCommands(partial)) {
+                if (presenter && presenter->Command(line))
+                    continue;
                 std::istringstream words(line);
                 std::string command, reason;
                 words >> command >> reason;

@@ -12,6 +12,7 @@
 #include "tools/common/CommandLine.h"
 #include "tools/objectstore/Crypto.h"
 #include "tools/objectstore/Server.h"
+#include "tools/objectstore/Store.h"
 
 namespace ObjectStore {
 namespace {
@@ -21,6 +22,7 @@ std::string Usage() {
            "         [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]\n"
            "         [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]\n"
            "         [--header-timeout-ms N] [--body-timeout-ms N] [--write-timeout-ms N] [--workers N]\n"
+           "         [--seed BUCKET/KEY=FILE]...\n"
            "       corvane-objectstore --new-key-pair DIR | --new-certificate DIR\n"
            "Credentials: CORVANE_OBJECTSTORE_ACCESS_KEY_ID and CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY.\n" +
            Tools::HttpLimitsUsage();
@@ -65,6 +67,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     options.root = "objectstore-data";
     std::string newKeyPairDir;
     std::string newCertificateDir;
+    struct Seed {
+        std::string bucket, key, file;
+    };
+    std::vector<Seed> seeds;
     try {
         Tools::Arguments reader(args);
         while (reader.Next()) {
@@ -95,6 +101,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 options.certificateFile = value();
             } else if (arg == "--cert-key") {
                 options.privateKeyFile = value();
+            } else if (arg == "--seed") {
+                const std::string seed = value();
+                const auto slash = seed.find('/');
+                const auto eq = seed.find('=');
+                if (slash == std::string::npos || slash == 0 || eq == std::string::npos || eq < slash + 2 ||
+                    eq + 1 == seed.size())
+                    throw std::invalid_argument("--seed takes BUCKET/KEY=FILE");
+                seeds.push_back(
+                    {seed.substr(0, slash), seed.substr(slash + 1, eq - slash - 1), seed.substr(eq + 1)});
             } else if (arg == "--new-key-pair") {
                 newKeyPairDir = value();
             } else if (arg == "--new-certificate") {
@@ -135,6 +150,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         options.credentials[id] = secret;
         options.log = Tools::LineWriter(err, "");
+        // Objects that are there before the first request, such as a demo's pictures.
+        if (!seeds.empty()) {
+            Store store(options.root);
+            for (const auto& seed : seeds) {
+                if (!store.HasBucket(seed.bucket))
+                    store.CreateBucket(seed.bucket);
+                store.Put(seed.bucket, seed.key, ReadFile(seed.file));
+            }
+        }
         Server server(std::move(options));
         server.Start();
         out << "corvane-objectstore listening on " << server.Origin() << std::endl;

@@ -5,6 +5,7 @@
 //                       [--cdn-domain HOST[:PORT]] [--cdn-bucket NAME] [--cdn-origin-path PREFIX]
 //                       [--key-pair ID=PUBLIC_KEY.pem]... [--cert FILE --cert-key FILE]
 //                       [--header-timeout-ms N] [--body-timeout-ms N] [--write-timeout-ms N] [--workers N]
+//                       [--seed BUCKET/KEY=FILE]...
 //   corvane-objectstore --new-key-pair DIR
 //   corvane-objectstore --new-certificate DIR
 //
@@ -17,7 +18,8 @@
 // (clients trust cert.pem itself), and exits. A client has --header-timeout-ms (5000)
 // from its connect to the end of its request headers, --body-timeout-ms (10000) for
 // the body and --write-timeout-ms (30000) to take the answer; --workers (32) requests
-// are served at once.
+// are served at once. --seed copies the file into the store as that object before
+// serving (replacing one already there).
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -110,4 +110,47 @@ Engine::UI::UIEvent<>& UIWindow::CloseClicked() {
     return titleBar ? titleBar->Close : noTitleBarClose;
 }
 
+void UIWindow::SetTitle(const std::string& title) {
+    if (auto* bar = titleBar.Get())
+        bar->SetTitle(title);
+}
+
+void UIWindow::SetIsMinimized(bool value) {
+    if (auto* bar = titleBar.Get())
+        bar->SetIsMinimized(value);
+}
+
+void UIWindow::SetCanMinimizeMaximize(bool value) {
+    if (auto* bar = titleBar.Get())
+        bar->SetCanMinimizeMaximize(value);
+}
+
+void UIWindow::SetCanShare(bool value) {
+    if (auto* bar = titleBar.Get())
+        bar->SetCanShare(value);
+}
+
+void UIWindow::SetCanSave(bool value) {
+    if (auto* bar = titleBar.Get())
+        bar->SetCanSave(value);
+}
+
+bool UIWindow::CanClose() const {
+    auto* bar = titleBar.Get();
+    return bar && bar->CanClose();
+}
+
+void UIWindow::SetCanClose(bool value) {
+    if (auto* bar = titleBar.Get())
+        bar->SetCanClose(value);
+}
+
+Engine::UI::UIEvent<>& UIWindow::MinimizeMaximizeClicked() {
+    return titleBar ? titleBar->MinimizeMaximize : noTitleBarMinimize;
+}
+
+IWindowPlayback* UIWindow::Playback() {
+    return playbackControls.Get();
+}
+
 } // namespace Corvane::UI

@@ -37,17 +37,17 @@ public:
     UIWindowHeaderPlaybackControls* PlaybackControls() const { return playbackControls.Get(); }
     Engine::UI::RectTransform* Content() const { return content.Get(); }
 
-    float Width() const;
+    float Width() const override;
     // A value at or below 0 becomes 1.
-    void SetWidth(float value);
-    float Height() const;
+    void SetWidth(float value) override;
+    float Height() const override;
     // A value at or below 0 becomes 1.
-    void SetHeight(float value);
+    void SetHeight(float value) override;
 
     bool HasTitleBar() const;
     void SetHasTitleBar(bool value);
-    bool HasPlaybackControls() const;
-    void SetHasPlaybackControls(bool value);
+    bool HasPlaybackControls() const override;
+    void SetHasPlaybackControls(bool value) override;
 
     bool IsDragEnabled() const;
     void SetIsDragEnabled(bool value);
@@ -58,6 +58,15 @@ public:
     void ConfigureHeader(const WindowHeaderOptions& options) override;
     // The title bar's Close; a window without a title bar has one that never fires.
     Engine::UI::UIEvent<>& CloseClicked() override;
+    void SetTitle(const std::string& title) override;
+    void SetIsMinimized(bool value) override;
+    void SetCanMinimizeMaximize(bool value) override;
+    void SetCanShare(bool value) override;
+    void SetCanSave(bool value) override;
+    bool CanClose() const override;
+    void SetCanClose(bool value) override;
+    Engine::UI::UIEvent<>& MinimizeMaximizeClicked() override;
+    IWindowPlayback* Playback() override;
 
     void Start() override;
     void RemapReferences(const Engine::InstantiateMap& map) override;
@@ -67,6 +76,7 @@ private:
     void RebuildLayout();
 
     Engine::UI::UIEvent<> noTitleBarClose;
+    Engine::UI::UIEvent<> noTitleBarMinimize;
 };
 
 } // namespace Corvane::UI

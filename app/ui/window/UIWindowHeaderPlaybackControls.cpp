@@ -8,10 +8,10 @@
 namespace Corvane::UI {
 
 UIWindowHeaderPlaybackControls::UIWindowHeaderPlaybackControls(const UIWindowHeaderPlaybackControls& other)
-    : ComponentT(other), playPauseButton(other.playPauseButton), playPauseImage(other.playPauseImage),
-      playIcon(other.playIcon), pauseIcon(other.pauseIcon), playbackTimeSlider(other.playbackTimeSlider),
-      currentTimeText(other.currentTimeText), durationText(other.durationText), clickSFX(other.clickSFX),
-      playing(other.playing) {}
+    : ComponentT(other), IWindowPlayback(other), playPauseButton(other.playPauseButton),
+      playPauseImage(other.playPauseImage), playIcon(other.playIcon), pauseIcon(other.pauseIcon),
+      playbackTimeSlider(other.playbackTimeSlider), currentTimeText(other.currentTimeText),
+      durationText(other.durationText), clickSFX(other.clickSFX), playing(other.playing) {}
 
 Engine::UI::Slider* UIWindowHeaderPlaybackControls::TimeSlider() const {
     return playbackTimeSlider ? playbackTimeSlider->Slider() : nullptr;

@@ -11,6 +11,8 @@
 // Main thread only.
 #include <memory>
 #include <string>
+
+#include "app/interfaces/IUIKit.h"
 #include <string_view>
 
 #include "app/ui/window/UIDragAwareSlider.h"
@@ -26,7 +28,8 @@
 
 namespace Corvane::UI {
 
-class UIWindowHeaderPlaybackControls final : public Engine::ComponentT<UIWindowHeaderPlaybackControls> {
+class UIWindowHeaderPlaybackControls final : public Engine::ComponentT<UIWindowHeaderPlaybackControls>,
+                                             public IWindowPlayback {
 public:
     static constexpr float clickCooldown = 0.2f;
 
@@ -49,26 +52,28 @@ public:
     // The slider's value where the user ended a drag.
     Engine::UI::UIEvent<float> PlaybackTimeChanged;
 
-    bool IsPlaying() const { return playing; }
+    bool IsPlaying() const override { return playing; }
     // Playing shows the pause icon, otherwise the play icon.
-    void SetIsPlaying(bool value);
+    void SetIsPlaying(bool value) override;
     // The play/pause button's flag; writing sets the button and the slider.
-    bool IsInteractable() const;
-    void SetIsInteractable(bool value);
+    bool IsInteractable() const override;
+    void SetIsInteractable(bool value) override;
     // The slider and both time texts are shown or hidden together; the
     // play/pause button stays.
     bool HasPlaybackTimeSlider() const;
     void SetHasPlaybackTimeSlider(bool value);
-    std::string CurrentTime() const;
-    void SetCurrentTime(const std::string& value);
-    std::string Duration() const;
-    void SetDuration(const std::string& value);
+    std::string CurrentTime() const override;
+    void SetCurrentTime(const std::string& value) override;
+    std::string Duration() const override;
+    void SetDuration(const std::string& value) override;
     // The slider's value. Writing raises no change notification and is
     // ignored while the user drags the slider.
-    float PlaybackTime() const;
-    void SetPlaybackTime(float value);
+    float PlaybackTime() const override;
+    void SetPlaybackTime(float value) override;
     // The user is dragging the time slider.
-    bool IsSeeking() const;
+    bool IsSeeking() const override;
+    Engine::UI::UIEvent<>& PlayPauseClicked() override { return PlayPause; }
+    Engine::UI::UIEvent<float>& PlaybackTimeChangedEvent() override { return PlaybackTimeChanged; }
 
     void PlayPause_Click();
 

@@ -18,6 +18,8 @@ TEST_F(DefaultVideoPlayerProviderTest, MakesItsPlayerActiveAndKeepsItAcrossScene
     EXPECT_FALSE(service->IsVideoLoaded());
     EXPECT_EQ(service->CurrentTime(), 0.0f);
     EXPECT_EQ(service->Duration(), 0.0f);
+    EXPECT_EQ(provider->FrameTexture(), nullptr);
+    EXPECT_EQ(provider->FrameSize(), Engine::Vector2(0, 0));
 }
 
 TEST_F(DefaultVideoPlayerProviderTest, PlaysALocalFileToItsEndWithOneVideoReady) {
@@ -87,6 +89,13 @@ TEST_F(DefaultVideoPlayerProviderTest, OpenedPausedItShowsTheFirstPictureAndWait
     service->Open(clip.string(), false);
     ASSERT_TRUE(Until([&] { return service->IsVideoLoaded(); })) << logs.Joined();
     EXPECT_EQ(journal, (Journal{"windows.Ready(64x48)"}));
+    // What the video windows show, reached through the service's active provider.
+    auto* source =
+        dynamic_cast<Corvane::VideoPlayer::IVideoFrameSource*>(service->ActiveVideoPlayerProvider());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->FrameSize(), Engine::Vector2(64, 48));
+    ASSERT_TRUE(source->FrameTexture());
+    EXPECT_EQ(source->FrameTexture()->width(), 64);
     EXPECT_TRUE(service->IsPaused());
     EXPECT_FALSE(service->IsPlaying());
     service->Play(true);

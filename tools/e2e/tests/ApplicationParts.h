@@ -25,6 +25,7 @@ inline void RegisterLiveParts() {
         Corvane::GuestApplication::AddServiceRegistration(Corvane::Live::RegisterServices);
         Corvane::GuestApplication::AddServiceRegistration(Corvane::Media::RegisterServices);
         Corvane::GuestApplication::AddSceneExtension(3, Corvane::Live::BuildSessionScene);
+        Corvane::GuestApplication::AddSceneExtension(3, Corvane::Capture::BuildSessionScene);
         return true;
     }();
     (void)registered;

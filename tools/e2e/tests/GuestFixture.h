@@ -91,6 +91,8 @@ protected:
                  << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server->Origin() << R"(/join"})";
         if (roomServer)
             settings << R"(,"PhotonClientSettings":{"caFile":")" << (folder / "ca.pem").string() << R"("})";
+        if (!extraSettings.empty())
+            settings << "," << extraSettings;
         settings << "}";
     }
 
@@ -167,6 +169,8 @@ protected:
     virtual void AfterApplicationEnded() {}
 
     const std::string device;
+    // More members of the settings file ("Name":{...}, ...), written by WriteSettings.
+    std::string extraSettings;
     std::filesystem::path folder;
     std::unique_ptr<RoomServer::Server> roomServer;
     std::unique_ptr<SignalServer::Server> signalServer;

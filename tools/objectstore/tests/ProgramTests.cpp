@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,14 @@ namespace {
 
 class ChildStore {
 public:
-    explicit ChildStore(const std::filesystem::path& root) {
+    explicit ChildStore(const std::filesystem::path& root, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {
+            CORVANE_OBJECTSTORE_EXECUTABLE, "--root", root.string(), "--port", "0", "--bucket", Bucket};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0)
             throw std::runtime_error("pipe");
@@ -27,8 +36,7 @@ public:
             close(out[1]);
             setenv("CORVANE_OBJECTSTORE_ACCESS_KEY_ID", AccessKeyId, 1);
             setenv("CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY", Secret, 1);
-            execl(CORVANE_OBJECTSTORE_EXECUTABLE, CORVANE_OBJECTSTORE_EXECUTABLE, "--root", root.c_str(),
-                  "--port", "0", "--bucket", Bucket, static_cast<char*>(nullptr));
+            execv(CORVANE_OBJECTSTORE_EXECUTABLE, argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -83,6 +91,27 @@ TEST_F(ProgramTest, TheProgramAcceptsASignedUploadAndRefusesAWrongSecret) {
     } catch (const Net::ObjectStoreException& e) {
         EXPECT_EQ(e.Code(), "SignatureDoesNotMatch");
     }
+}
+
+TEST_F(ProgramTest, SeededObjectsAreThereBeforeTheFirstRequestAndAnUnsafeKeyStopsTheStart) {
+    const auto picture = root / "picture.jpg";
+    std::ofstream(picture, std::ios::binary) << "jpeg bytes";
+    const auto childRoot = root / "seeded";
+    {
+        ChildStore child(childRoot,
+                         {"--seed", std::string("demo-pictures/harbour/dusk.jpg=") + picture.string()});
+        ASSERT_FALSE(child.origin.empty());
+        std::ifstream in(childRoot / "demo-pictures" / "harbour" / "dusk.jpg", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes, "jpeg bytes");
+    }
+    for (const std::string& seed : {std::string("demo-pictures/../../escape.jpg=") + picture.string(),
+                                    std::string("demo-pictures/x.jpg=") + (root / "missing.jpg").string(),
+                                    std::string("no-key=") + picture.string()}) {
+        ChildStore child(root / "refused", {"--seed", seed});
+        EXPECT_TRUE(child.origin.empty()) << seed;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "escape.jpg"));
 }
 
 } // namespace
