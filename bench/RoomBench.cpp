@@ -309,7 +309,8 @@ BENCHMARK(BM_EventLatencyInAnIdleRoom)
 // would, about once a millisecond. Reported: the share of deliveries that
 // never arrived (within 10 s of the senders' stop), the latency from
 // RaiseEvent to the receiver's Service (median, 99th percentile, largest),
-// members dropped, and the server's CPU (all its threads) as a share of one core.
+// members dropped, unreliable events the server dropped because too much waited
+// for their receiver, and the server's CPU (all its threads) as a share of one core.
 struct BusyRoomLog {
     explicit BusyRoomLog(int members, int perMember)
         : perMember(perMember), sent(static_cast<std::size_t>(members * perMember)) {
@@ -445,6 +446,7 @@ void BM_BusyRoom(benchmark::State& state) {
         state.counters["latency_ms_p99"] = Percentile(all, 0.99);
         state.counters["latency_ms_max"] = Percentile(all, 1.0);
         state.counters["dropped_members"] = dropped.load();
+        state.counters["dropped_unreliable"] = static_cast<double>(setup.server->DroppedUnreliableMessages());
         state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
     }
 }
