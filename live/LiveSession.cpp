@@ -14,6 +14,7 @@
 #include "live/seats/SeatScene.h"
 #include "live/stats/VirtualTourStatsController.h"
 #include "live/stream/StreamScene.h"
+#include "live/ui/ProfileScene.h"
 #include "live/voice/Voice.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
@@ -64,6 +65,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     ctx.CreateObject("VirtualTourStatsController")
         ->AddComponent<Nuvok::VirtualTour::VirtualTourStatsController>();
     Nuvok::VirtualTour::BuildChat(ctx);
+    UI::BuildProfileWindow(ctx);
     ctx.CreateObject("SessionNarration")->AddComponent<WebRTC::SessionNarration>();
 }
 

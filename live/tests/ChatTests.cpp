@@ -11,6 +11,8 @@
 #include "live/chat/ChatScene.h"
 #include "live/chat/NuvokPhotonChat.h"
 #include "live/tests/LiveFixture.h"
+#include "live/ui/CanvasAvatarSetup.h"
+#include "live/ui/ProfileScene.h"
 #include "platform/engine/scene/SceneManager.h"
 #include "platform/engine/scene/World.h"
 #include "platform/framework/CameraSystem.h"
@@ -273,4 +275,56 @@ TEST_F(ChatTest, WithoutAChatApplicationIdTheErrorShowsAndAnEmptyNameGetsANumber
         logs.Has(Engine::LogLevel::Error,
                  "You need to set the chat app ID in the PhotonServerSettings file in order to continue."));
     EXPECT_EQ(gui->UserName, "user46"); // 1234 modulo 99
+}
+
+TEST_F(ChatTest, TheProfilesDoneRenamesTheChatOnlyForANewTrimmedNameAndAnnouncesItToTheRoom) {
+    Corvane::UI::CanvasAvatarSetup::ResetForTests();
+    Enter();
+    auto& guide = *peers.front();
+    auto& scene = *Engine::CurrentWorld().ActiveScene();
+    Engine::SceneBuildContext ctx(scene, nullptr);
+    auto* profile = Corvane::UI::BuildProfileWindow(ctx);
+    ASSERT_NE(profile, nullptr);
+    chatObjects.push_back(profile->gameObject());
+    auto* keys = profile->keyboard.Get();
+    ASSERT_NE(keys, nullptr);
+    auto connects = [&] {
+        const auto lines = logs.Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.rfind("Connecting as: ", 0) == 0; });
+    };
+    auto announced = [&](const std::string& name) {
+        return PumpUntil([&] {
+            guide.Pump();
+            return std::any_of(guide.rpcs.begin(), guide.rpcs.end(), [&](const Room::RpcCall& call) {
+                return call.method == "onAvatar" && call.args.size() == 7 &&
+                       call.args[5] == Room::RoomValue(name);
+            });
+        });
+    };
+    ASSERT_EQ(connects(), 1);
+
+    // Only blanks differ: the chat keeps its name, the room hears the name as typed.
+    profile->show();
+    keys->KeyPressedEvent()(" ");
+    profile->clickDone();
+    EXPECT_EQ(authentication->username, "Ada ");
+    EXPECT_TRUE(announced("Ada "));
+    PumpChat([] { return false; }, 20);
+    EXPECT_EQ(connects(), 1) << "no reconnect for the same trimmed name";
+    EXPECT_EQ(Subscribers(), (std::vector<std::string>{"guide", "Ada"}));
+
+    profile->show();
+    for (int i = 0; i < 4; ++i)
+        keys->BackspacePressedEvent()();
+    for (const char* key : {" ", "Grace", " "})
+        keys->KeyPressedEvent()(key);
+    profile->clickDone();
+    EXPECT_EQ(authentication->username, " Grace ");
+    EXPECT_TRUE(announced(" Grace "));
+    ASSERT_TRUE(PumpChat([&] { return Subscribers() == std::vector<std::string>{"guide", "Grace"}; }));
+    EXPECT_EQ(connects(), 2) << "one reconnect, under the trimmed name";
+    EXPECT_TRUE(logs.Contains("Connecting as: Grace"));
+    EXPECT_FALSE(profile->IsOpen());
+    Corvane::UI::CanvasAvatarSetup::ResetForTests();
 }
