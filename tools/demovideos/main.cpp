@@ -7,8 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/vlc/Vlc.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/media/DemoVideos.h"
+
+// libVLC keeps some memory of its core until the process ends, and frees its
+// plugins' only when they are unloaded; a leak-checking build of this program
+// would fail on memory that is the library's. One instance kept for the run
+// keeps the plugins loaded, and the core's allocations are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvlccore.so\n";
+}
 
 namespace {
 
@@ -42,6 +51,7 @@ int main(int argc, char** argv) {
         std::cerr << "corvane-demovideos: " << e.what() << "\n" << UsageText;
         return 2;
     }
+    [[maybe_unused]] static auto* keptLoaded = Vlc::Instance::Create({"--quiet"}).release();
     try {
         for (const auto& video : Tools::DemoVideos()) {
             const auto file = out / video.name;

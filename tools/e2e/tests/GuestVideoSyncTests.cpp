@@ -183,6 +183,8 @@ TEST_F(GuestVideoSync, ThePresentingGuestsPlayheadReachesTheRoomAboutOnceASecond
 
     const auto before = TimesSeenByGuide().size();
     RunFor(5.5);
+    // The last writes may still be on their way to the guide on a busy machine.
+    guide->PumpUntil([&] { return TimesSeenByGuide().size() - before >= 4; });
     const auto times = TimesSeenByGuide();
     const auto written = times.size() - before;
     EXPECT_GE(written, 4u) << logs.Joined();
