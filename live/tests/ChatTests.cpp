@@ -328,3 +328,29 @@ TEST_F(ChatTest, TheProfilesDoneRenamesTheChatOnlyForANewTrimmedNameAndAnnounces
     EXPECT_FALSE(profile->IsOpen());
     Corvane::UI::CanvasAvatarSetup::ResetForTests();
 }
+
+TEST_F(ChatTest, ASessionEnteredAgainLeavesTheOldSessionsChannel) {
+    Enter();
+    auto* firstGui = ChatGui::Instance();
+    // The guest leaves; the session scene goes, the chat client component stays.
+    manager->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !manager->IsConnectedToServer(); }));
+    for (auto& object : chatObjects)
+        if (object && object.Get() != firstGui->gameObject())
+            Engine::GameObject::DestroyImmediate(object.Get());
+    chatObjects.clear();
+    driver.Step();
+
+    // The next session: its guide opens its room, the guest enters it.
+    sessions->session = MakeSession("session-43", udpPort());
+    auto& nextGuide = Guide("guide-43");
+    ASSERT_TRUE(nextGuide.Join("session-43", Room::RoomOptions{30, true, 5000, 5000, {}}));
+    BuildChatScene();
+    EXPECT_EQ(ChatGui::Instance(), firstGui) << "one chat client component across sessions";
+    connecting = Ignore(manager->ConnectAsync());
+    ASSERT_TRUE(PumpUntil([&] { return manager->IsConnected() && chat->IsConnected(); }));
+    ASSERT_TRUE(
+        PumpChat([&] { return server->ChatSubscribers("session-43") == std::vector<std::string>{"Ada"}; }));
+    ASSERT_TRUE(PumpChat([&] { return Subscribers() == std::vector<std::string>{"guide"}; }))
+        << "the old client left the old session's channel";
+}

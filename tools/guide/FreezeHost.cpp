@@ -38,10 +38,12 @@ FreezeHost::FreezeHost(FreezeOptions o) : options(std::move(o)) {
     }));
     subscriptions.push_back(client.JoinRoomFailed.Subscribe([this](int, const std::string&) {
         Room::RoomOptions room;
-        room.maxPlayers = 30;
+        room.maxPlayers = options.maxPlayers;
         room.publishUserId = true;
         room.playerTtl = 5000;
         room.emptyRoomTtl = 5000;
+        if (!options.sessionId.empty())
+            room.customRoomProperties["sessionId"] = Room::RoomValue(options.sessionId);
         client.CreateRoom(options.roomName, room);
     }));
     subscriptions.push_back(client.JoinedRoom.Subscribe([this] {

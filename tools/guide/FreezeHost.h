@@ -36,6 +36,10 @@ struct FreezeOptions {
     Room::AppSettings room;
     std::string roomName;
     std::string userId = "guide";
+    // What a room it creates gets, as the guest would create it: the session's maximum of
+    // players and, unless empty, the room property "sessionId".
+    int maxPlayers = 30;
+    std::string sessionId;
     FreezeAnswer answer = FreezeAnswer::Accept;
     std::chrono::milliseconds countdown{3000};
     // The still of the guide's picture, as JPEG bytes.

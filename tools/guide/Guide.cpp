@@ -326,12 +326,15 @@ void GuideHost::OnActorNumber(Call::ConnectionId id, std::int32_t actor) {
     auto known = actors.find(id);
     if (known != actors.end() && known->second == actor)
         return;
-    const auto previous = known != actors.end() ? std::optional<std::int32_t>(known->second) : std::nullopt;
+    // A plain flag and number: GCC's -O1 (the ThreadSanitizer build) calls an optional here
+    // maybe-uninitialized.
+    const bool hadActor = known != actors.end();
+    const std::int32_t previous = hadActor ? known->second : 0;
     actors[id] = actor;
     Log(fmt::format("guest {} is actor {}", id.ToString(), actor));
     bool changed = false;
     // A guest that rejoined the room under a new number keeps its seat.
-    if (previous && !IsGuestActor(*previous) && seatMap.Renumber(*previous, actor))
+    if (hadActor && !IsGuestActor(previous) && seatMap.Renumber(previous, actor))
         changed = true;
     if (options.autoSeat) {
         if (auto seat = seatMap.SeatOnFirstFree(actor)) {

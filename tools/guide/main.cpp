@@ -8,12 +8,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,7 +28,9 @@
 #include "tools/guide/DemoPictures.h"
 #include "tools/guide/FreezeHost.h"
 #include "tools/guide/Guide.h"
+#include "tools/guide/GuideCommands.h"
 #include "tools/guide/GuideRoom.h"
+#include "tools/guide/GuideRoomMember.h"
 #include "tools/guide/HostAnnouncement.h"
 #include "tools/guide/StillUpload.h"
 
@@ -47,7 +50,8 @@ const char* UsageText =
     "                     [--room-port N [--room-host HOST] [--room-ca FILE] [--room-app ID]\n"
     "                      [--freeze accept|decline|ignore] [--db URL --db-app ID] [--store URL --bucket "
     "NAME]\n"
-    "                      [--host-id ID] [--name NAME] [--assets DEMO_SET.json]]\n"
+    "                      [--host-id ID] [--name NAME] [--assets DEMO_SET.json]\n"
+    "                      [--chat-app-id ID] [--max-players N]] [--script FILE]\n"
     "       corvane-guide --write-demo-pictures DIR\n"
     "Logs each guest accepted, what it sends, its seat and its end on standard error.\n"
     "Owns the seat map: seats each guest on the first free seat (not with --no-auto-seat)\n"
@@ -58,8 +62,13 @@ const char* UsageText =
     "guest's: CORVANE_OBJECTSTORE_ACCESS_KEY_ID, CORVANE_OBJECTSTORE_SECRET_ACCESS_KEY,\n"
     "CORVANE_KNACK_API_KEY). There it also announces itself as the host (\"onAvatar\", by --name,\n"
     "default Guide) when it joins and whenever a guest enters.\n"
-    "Commands on standard input: disconnect [REASON], seats; in the room also present NAME|ID\n"
-    "(names from --assets), share USER_ID, pause, play, stop.\n";
+    "--room-server HOST:PORT, --room-app-id ID and --ca-file FILE are --room-host and --room-port,\n"
+    "--room-app and --room-ca. A room it is first in it creates as a guest would (--max-players,\n"
+    "default 30, published user ids, 5000 ms lifetimes, the room property sessionId); with\n"
+    "--chat-app-id it joins the session's chat.\n"
+    "Commands, one a line, on standard input or in the script (each reported on standard error):\n"
+    "disconnect [REASON], seats, chat TEXT, stats bad|good, wait S; in the room also\n"
+    "present NAME|ID (names from --assets), share USER_ID, pause, play, stop.\n";
 
 // The super-freeze host's settings; the room port turns it on.
 struct FreezeFlags {
@@ -77,6 +86,9 @@ struct FreezeFlags {
     std::string name = "Guide";
     // The demo set whose asset names "present" takes.
     std::string assets;
+    std::string chatAppId;
+    int maxPlayers = 30;
+    std::string script;
 };
 
 int PositiveInt(const std::string& flag, const std::string& value) {
@@ -128,6 +140,25 @@ Guide::GuideOptions Parse(const std::vector<std::string>& args, FreezeFlags& fre
             o.iceAddresses.push_back(value);
         else if (flag == "--room-port")
             freeze.roomPort = PositiveInt(flag, value);
+        else if (flag == "--room-server") {
+            const auto colon = value.rfind(':');
+            const auto port = colon == std::string::npos || colon == 0
+                                  ? std::nullopt
+                                  : Tools::ParseInt(value.substr(colon + 1), 1, 65535);
+            if (!port)
+                throw std::invalid_argument("--room-server must be HOST:PORT");
+            freeze.roomHost = value.substr(0, colon);
+            freeze.roomPort = *port;
+        } else if (flag == "--room-app-id")
+            freeze.roomApp = value;
+        else if (flag == "--ca-file")
+            freeze.roomCa = value;
+        else if (flag == "--chat-app-id")
+            freeze.chatAppId = value;
+        else if (flag == "--max-players")
+            freeze.maxPlayers = PositiveInt(flag, value);
+        else if (flag == "--script")
+            freeze.script = value;
         else if (flag == "--room-host")
             freeze.roomHost = value;
         else if (flag == "--room-ca")
@@ -176,6 +207,8 @@ std::unique_ptr<Guide::FreezeHost> MakeFreezeHost(const FreezeFlags& flags,
     o.room.caFile = flags.roomCa;
     o.roomName = guide.room;
     o.userId = guide.userId;
+    o.maxPlayers = flags.maxPlayers;
+    o.sessionId = guide.sessionId.empty() ? guide.room : guide.sessionId;
     o.answer = flags.answer;
     o.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
     const int width = guide.width, height = guide.height;
@@ -207,6 +240,24 @@ std::unique_ptr<Guide::FreezeHost> MakeFreezeHost(const FreezeFlags& flags,
     return std::make_unique<Guide::FreezeHost>(std::move(o));
 }
 
+// The guide's chat and its statistics reports, through the super-freeze host's room client.
+std::unique_ptr<Guide::GuideRoomMember>
+MakeRoomMember(const FreezeFlags& flags, const Guide::GuideOptions& guide, Guide::FreezeHost* freeze) {
+    if (!freeze)
+        return nullptr;
+    Guide::RoomMemberOptions o;
+    o.server = flags.roomHost;
+    o.port = *flags.roomPort;
+    o.caFile = flags.roomCa;
+    o.roomAppId = flags.roomApp;
+    o.chatAppId = flags.chatAppId;
+    o.userId = guide.userId;
+    o.sessionId = guide.sessionId.empty() ? guide.room : guide.sessionId;
+    o.maxPlayers = flags.maxPlayers;
+    o.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
+    return std::make_unique<Guide::GuideRoomMember>(std::move(o), &freeze->Client());
+}
+
 // The complete lines waiting on standard input, without blocking.
 std::vector<std::string> ReadCommands(std::string& partial) {
     std::vector<std::string> lines;
@@ -232,6 +283,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, Stop);
     std::signal(SIGTERM, Stop);
     Guide::GuideOptions options;
+    std::deque<std::string> pending;
     FreezeFlags freezeFlags;
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
@@ -245,6 +297,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         options = Parse(args, freezeFlags);
+        if (!freezeFlags.script.empty()) {
+            std::ifstream script(freezeFlags.script);
+            if (!script)
+                throw std::invalid_argument("cannot read the script " + freezeFlags.script);
+            for (std::string line; std::getline(script, line);)
+                pending.push_back(line);
+        }
         options.log = Tools::LineWriter(std::cerr, "corvane-guide: ");
     } catch (const std::exception& e) {
         std::cerr << "corvane-guide: " << e.what() << "\n" << UsageText;
@@ -269,29 +328,48 @@ int main(int argc, char** argv) {
             presenting.log = options.log;
             presenter = std::make_unique<Guide::GuideRoom>(freeze->Client(), std::move(presenting));
         }
+        auto member = MakeRoomMember(freezeFlags, options, freeze.get());
+        if (member && !member->Start())
+            std::cerr << "corvane-guide: cannot reach the room server for the chat\n";
+        Guide::GuideParts parts;
+        parts.disconnect = [&host](const std::string& reason) {
+            const auto guests = host.Guests().size();
+            host.SendDisconnect(reason);
+            return guests;
+        };
+        parts.seats = [&host] { return host.Seats().Describe(); };
+        parts.member = member.get();
+        Guide::GuideCommands commands(parts);
         std::string partial;
         bool announced = false;
+        auto waitUntil = std::chrono::steady_clock::now();
         while (!stopping && !host.Failed()) {
             host.Update();
             if (freeze)
                 freeze->Update(std::chrono::steady_clock::now());
+            if (member)
+                member->Update();
             if (host.IsListening() && !announced) {
                 std::cout << "listening in " << options.room << std::endl;
                 announced = true;
             }
-            for (const auto& line : ReadCommands(partial)) {
+            for (auto& line : ReadCommands(partial))
+                pending.push_back(std::move(line));
+            while (!pending.empty() && std::chrono::steady_clock::now() >= waitUntil) {
+                const std::string line = pending.front();
+                pending.pop_front();
                 if (presenter && presenter->Command(line))
                     continue;
-                std::istringstream words(line);
-                std::string command, reason;
-                words >> command >> reason;
-                if (command == "disconnect")
-                    host.SendDisconnect(reason.empty() ? "MAX_PARTICIPANTS_REACHED" : reason);
-                else if (command == "seats") {
-                    for (const auto& seat : host.Seats().Describe())
-                        std::cout << seat << "\n";
-                    std::cout << std::flush;
-                }
+                auto outcome = commands.Run(line);
+                if (!outcome.report.empty())
+                    options.log(outcome.report);
+                for (const auto& text : outcome.output)
+                    std::cout << text << "\n";
+                std::cout << std::flush;
+                if (outcome.waitSeconds > 0)
+                    waitUntil = std::chrono::steady_clock::now() +
+                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(outcome.waitSeconds));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

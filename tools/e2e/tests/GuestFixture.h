@@ -51,6 +51,7 @@ protected:
         roomOptions.certificatePem = cert.certificatePem;
         roomOptions.privateKeyPem = cert.privateKeyPem;
         roomOptions.udpPort = -1;
+        roomOptions.chatAppId = "local-chat-app";
         roomServer = std::make_unique<RoomServer::Server>(roomOptions);
         roomServer->Start();
     }
@@ -90,7 +91,8 @@ protected:
                  << R"(","applicationId":"local-app","restApiKey":"local-key"},)"
                  << R"("ConnectivityCheckProviderProfile":{"testURL":")" << server->Origin() << R"(/join"})";
         if (roomServer)
-            settings << R"(,"PhotonClientSettings":{"caFile":")" << (folder / "ca.pem").string() << R"("})";
+            settings << R"(,"PhotonClientSettings":{"caFile":")" << (folder / "ca.pem").string() << R"("})"
+                     << R"(,"PhotonChatSettings":{"appIdChat":"local-chat-app"})";
         if (!extraSettings.empty())
             settings << "," << extraSettings;
         settings << "}";

@@ -21,6 +21,8 @@
 #include "platform/net/HttpClient.h"
 #include "testing/LogCapture.h"
 #include "testing/RoomPeer.h"
+#include "tools/guide/GuideCommands.h"
+#include "tools/guide/GuideRoomMember.h"
 
 using Corvane::Sessions::SessionState;
 
@@ -53,13 +55,17 @@ protected:
         WriteSettings();
     }
 
-    void BeforeApplicationEnds() override { guide.reset(); }
+    void BeforeApplicationEnds() override {
+        guide.reset();
+        guideMember.reset();
+    }
     void AfterApplicationEnded() override {
         Corvane::Sessions::InstanceLocator<Corvane::WebRTC::IWebRTCConference>::Reset();
         Corvane::WebRTC::CorvaneWebRTCConference::SetCallFactory(nullptr);
     }
 
     std::unique_ptr<Testing::RoomPeer> guide;
+    std::unique_ptr<Guide::GuideRoomMember> guideMember;
 };
 
 } // namespace
@@ -111,5 +117,45 @@ TEST_F(GuestInSessionRoom, TheGuidesTourStateMovesTheSessionAndItsEndStopsPresen
 
     Engine::FireAndForget(sessions->QuitSessionAsync(Corvane::Sessions::DisconnectReason::User));
     ASSERT_TRUE(RunUntil([&] { return logs.Contains("SceneService loaded scene PostSession (4)."); }, 30))
+        << logs.Joined();
+}
+
+TEST_F(GuestInSessionRoom, TheGuidesChatLineShowsAsTheGuestsChatNotification) {
+    Testing::LogCapture logs;
+    StartApplication();
+    auto* sessions = app->Registry()->TryGetService<Corvane::Sessions::ISessionService>();
+    ASSERT_NO_FATAL_FAILURE(JoinFirstSession(logs));
+    ASSERT_TRUE(RunUntil([&] { return logs.Contains("[photon] Joined room "); }, 60)) << logs.Joined();
+    auto session = sessions->CurrentSession();
+    ASSERT_TRUE(session && session->Id);
+    ASSERT_TRUE(RunUntil([&] { return roomServer->ChatSubscribers(*session->Id).size() == 1; }, 15))
+        << "the guest's chat is on the session's channel\n"
+        << logs.Joined();
+
+    // corvane-guide's room member, as scripts/run starts it.
+    Guide::RoomMemberOptions options;
+    options.server = "127.0.0.1";
+    options.port = roomServer->WssPort();
+    options.caFile = (folder / "ca.pem").string();
+    options.chatAppId = "local-chat-app";
+    options.sessionId = *session->Id;
+    guideMember = std::make_unique<Guide::GuideRoomMember>(options);
+    ASSERT_TRUE(guideMember->Start());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            guideMember->Update();
+            return guideMember->InRoom() && guideMember->ChatReady();
+        },
+        15));
+    Guide::GuideParts parts;
+    parts.member = guideMember.get();
+    Guide::GuideCommands commands(parts);
+    EXPECT_EQ(commands.Run("chat Welcome aboard").report.rfind("chat sent: Welcome aboard#$#", 0), 0u);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            guideMember->Update();
+            return logs.Contains("Screen | chat notification: \"guide: Welcome aboard#$#");
+        },
+        15))
         << logs.Joined();
 }
