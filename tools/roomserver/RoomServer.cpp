@@ -405,7 +405,9 @@ struct Server::Impl {
     // waits for their receiver, as UDP would lose them.
     void SendBytes(Connection& c, const std::string& bytes, bool reliable) {
         if (c.protocol == Protocol::WebSocketSecure) {
-            if (ws && ws->Send(c.wsId, bytes, true, !reliable) == WsCore::Sent::Refused && !c.closing) {
+            // Refused: the client is closing (what it sent before, a leave perhaps, is still to
+            // be handled, so its membership is not ended here).
+            if (ws && ws->Send(c.wsId, bytes, true, !reliable) == WsCore::Sent::Overflowed && !c.closing) {
                 // Over its send bound: the transport cuts it. Its membership ends once the
                 // fan-out under way (which may be over its room's members) is done.
                 Log(fmt::format("closing connection {} ({}): more than {} bytes waited unsent", c.id, Who(c),

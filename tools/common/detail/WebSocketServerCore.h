@@ -203,8 +203,9 @@ public:
         std::function<void(const std::string&)> log;
     };
 
-    // What Send did with a message.
-    enum class Sent { Queued, Dropped, Refused };
+    // What Send did with a message: Refused when the connection is unknown or closing,
+    // Overflowed when it was cut for what waits unsent.
+    enum class Sent { Queued, Dropped, Refused, Overflowed };
 
     WebSocketServerCore(boost::asio::io_context& ioc, Options options, Handlers handlers)
         : ioc(ioc), options(std::move(options)), handlers(std::move(handlers)),
@@ -269,8 +270,8 @@ public:
                 w->thread.join();
     }
 
-    // A message for the connection: Refused when it is unknown or closing, or when its
-    // unsent bytes would pass maxQueuedBytes (it is cut, and its OnClose says so).
+    // A message for the connection: Refused when it is unknown or closing, Overflowed when
+    // its unsent bytes would pass maxQueuedBytes (it is cut, and its OnClose says so).
     Sent Send(ConnectionId id, std::string_view payload, bool binary, bool droppable = false) {
         auto it = connections.find(id);
         if (it == connections.end())
@@ -463,7 +464,7 @@ public:
                 self->End("more than " + std::to_string(self->server.options.maxQueuedBytes) +
                           " bytes waited unsent (" + std::to_string(unsent) + " already)");
             });
-            return Sent::Refused;
+            return Sent::Overflowed;
         }
         AppendFrame(out.pending, payload, binary);
         // The owner knows a connection once its upgrade is done, so this never precedes the
