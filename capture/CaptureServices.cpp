@@ -2,6 +2,7 @@
 
 #include "app/core/InstanceLocator.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
+#include "capture/assetlibrary/ui/UIAssetCarousel.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
 #include "capture/presenting/PresentingService.h"
@@ -34,6 +35,8 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
         []() -> Screenshots::IScreenshotController* {
             return Screenshots::ScreenshotController::Instance();
         });
+    Sessions::InstanceLocator<AssetLibrary::UI::IAssetCarousel>::SetFinder(
+        []() -> AssetLibrary::UI::IAssetCarousel* { return AssetLibrary::UI::UIAssetCarousel::Instance(); });
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {
