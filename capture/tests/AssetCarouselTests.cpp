@@ -510,3 +510,328 @@ TEST_F(ScrollTest, TheThumbstickMovesTheWholeRangeInOneSecondAndOnlyItsOwnAction
 }
 
 } // namespace
+
+// ---- the panel -----------------------------------------------------------------
+
+namespace {
+
+using AssetList = Corvane::AssetLibrary::IAssetLibraryService::AssetList;
+
+// The listing the carousel asks for, answered, thrown or held; the rest is not used.
+class ListingLibrary final : public Framework::BaseService,
+                             public Corvane::AssetLibrary::IAssetLibraryService {
+public:
+    enum class Listing { Answer, Throw, Hold };
+    ListingLibrary() : BaseService("AssetLibraryService") {}
+
+    Listing listing = Listing::Answer;
+    AssetList assets;
+    int listings = 0;
+    bool released = false;
+
+    Engine::Task<std::shared_ptr<AssetList>> GetCurrentSessionAssetsAsync(bool cached) override {
+        EXPECT_FALSE(cached);
+        ++listings;
+        if (listing == Listing::Throw)
+            throw std::runtime_error("listing exploded");
+        released = false;
+        if (listing == Listing::Hold)
+            co_await Engine::WaitUntil([this] { return released; });
+        co_return std::make_shared<AssetList>(assets);
+    }
+
+    Engine::Task<AssetPtr> UploadAsync(std::shared_ptr<Corvane::Files::LocalFile>, Bytes,
+                                       std::string) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<std::optional<std::string>> AddToSessionAsync(std::string, std::string) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<std::optional<std::string>>
+    UploadAndAddToSessionAsync(std::shared_ptr<Corvane::Core::Models::CorvaneSession>,
+                               std::shared_ptr<Corvane::Files::LocalFile>, Bytes) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<AssetPtr> TryGetSessionAssetAsync(std::string) override {
+        throw std::logic_error("not used");
+    }
+    bool TryGetSessionAsset(const std::string&, AssetPtr&) override { return false; }
+    Engine::Task<AssetPtr> TryGetSessionAssetAsync(std::shared_ptr<Corvane::Files::LocalFile>) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<AssetPtr> GetCurrentSessionAssetAsync(std::string) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<AssetPtr> GetSessionAssetAsync(std::string, std::string) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<AssetPtr>
+    GetSessionSkyboxAssetAsync(std::shared_ptr<Corvane::Core::Models::CorvaneSession>) override {
+        throw std::logic_error("not used");
+    }
+    Engine::Task<std::optional<AssetList>> GetSessionAssetsAsync(std::string) override {
+        throw std::logic_error("not used");
+    }
+};
+
+class SessionState final : public Framework::BaseService, public Corvane::Sessions::ISessionService {
+public:
+    SessionState() : BaseService("SessionService") {}
+    bool quitting = false;
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> current =
+        std::make_shared<Corvane::Core::Models::CorvaneSession>();
+
+    bool IsQuitting() const override { return quitting; }
+    Corvane::Sessions::SessionState State() const override {
+        return Corvane::Sessions::SessionState::UNDEFINED;
+    }
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> CurrentSession() const override { return current; }
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> PreviousSession() const override {
+        return nullptr;
+    }
+    Corvane::Sessions::DisconnectReason DisconnectReason() const override {
+        return Corvane::Sessions::DisconnectReason::User;
+    }
+    bool IsSpectator() const override { return false; }
+    std::uint8_t MaxPlayersInRoom() const override { return 30; }
+    Engine::Task<void> EnterSessionAsync(std::shared_ptr<Corvane::Core::Models::CorvaneSession>,
+                                         bool) override {
+        co_return;
+    }
+    Engine::Task<void> QuitSessionAsync(Corvane::Sessions::DisconnectReason) override { co_return; }
+    Engine::Task<void> RateSessionAsync(Corvane::Core::Models::SessionRating) override { co_return; }
+    void Register(Corvane::Sessions::ISessionServiceHandler*) override {}
+    void Unregister(Corvane::Sessions::ISessionServiceHandler*) override {}
+};
+
+// The question the carousel asks, with the actions it gave.
+struct QuestionDialog final : Corvane::Sessions::ISessionDialog {
+    int questions = 0;
+    std::string title, message, cancelLabel, confirmLabel;
+    std::function<void()> cancel, confirm;
+    void ShowConfirm(std::string_view, std::string_view, std::string_view) override {}
+    void ShowCancelAndConfirm(std::string_view titleKey, std::string_view messageKey,
+                              std::string_view cancelKey, std::function<void()> cancelAction,
+                              std::string_view confirmKey, std::function<void()> confirmAction) override {
+        ++questions;
+        title = titleKey;
+        message = messageKey;
+        cancelLabel = cancelKey;
+        confirmLabel = confirmKey;
+        cancel = std::move(cancelAction);
+        confirm = std::move(confirmAction);
+    }
+};
+
+class PanelTest : public CarouselTest {
+protected:
+    std::unique_ptr<Framework::ServiceRegistry> registry;
+    ListingLibrary* library = nullptr;
+    SessionState* session = nullptr;
+    SessionTesting::FakePresentingService* presenting = nullptr;
+    QuestionDialog dialog;
+    UIAssetCarousel* carousel = nullptr;
+    GameObject* content = nullptr;
+    int opened = 0, closed = 0;
+    std::vector<Engine::Connection> counting;
+
+    void SetUp() override {
+        CarouselTest::SetUp();
+        Engine::Application::SetPlaying(true);
+        InstanceLocator<Corvane::Sessions::ISessionDialog>::SetFinder(
+            [this]() -> Corvane::Sessions::ISessionDialog* { return &dialog; });
+    }
+    void TearDown() override {
+        if (registry)
+            registry->Teardown();
+        UIAssetCarousel::ResetForTests();
+        InstanceLocator<Corvane::Sessions::ISessionDialog>::Reset();
+        Engine::Application::SetPlaying(false);
+        CarouselTest::TearDown();
+    }
+
+    void Build(bool withServices = true) {
+        registry = std::make_unique<Framework::ServiceRegistry>();
+        if (withServices) {
+            library = registry->RegisterService<ListingLibrary>();
+            session = registry->RegisterService<SessionState>();
+            presenting = registry->RegisterService<SessionTesting::FakePresentingService>();
+        }
+        registry->Start();
+
+        auto* object = GameObject::Create("UIAssetCarousel");
+        object->SetActive(false);
+        carousel = object->AddComponent<UIAssetCarousel>();
+        carousel->root = GameObject::Create("Panel", object);
+        carousel->loadingIndicator = GameObject::Create("Loading", object);
+        carousel->noResultsText = GameObject::Create("NoResults", carousel->root.Get());
+        auto* searchObject = GameObject::Create("Search", carousel->root.Get());
+        auto* search = searchObject->AddComponent<UIAssetCarouselSearch>();
+        search->searchQueryInputField =
+            GameObject::Create("SearchQuery", searchObject)->AddComponent<Engine::UI::InputField>();
+        carousel->search = search;
+        auto* viewObject = Rect("ScrollView", carousel->root.Get(), {400, 100});
+        auto* view = viewObject->AddComponent<Engine::UI::ScrollRect>();
+        content = Rect("Content", viewObject, {400, 100});
+        view->SetContent(Engine::UI::RectTransform::Of(content));
+        GameObject::Create("End", content);
+        carousel->scrollRect = view;
+        auto* itemObject = Rect("ItemTemplate", object, {100, 100});
+        itemObject->SetActive(false);
+        auto* item = itemObject->AddComponent<UIAssetCarouselItem>();
+        item->titleText = GameObject::Create("Title", itemObject)->AddComponent<Engine::UI::Text>();
+        carousel->itemTemplate = item;
+        object->SetActive(true);
+        counting.push_back(carousel->Opened().Subscribe([this] { ++opened; }));
+        counting.push_back(carousel->Closed.Subscribe([this] { ++closed; }));
+    }
+
+    // The names of the active items, in the row's order.
+    std::vector<std::string> Row() const {
+        std::vector<std::string> names;
+        for (const auto& child : content->children())
+            if (child->activeSelf())
+                if (auto* item = child->GetComponent<UIAssetCarouselItem>())
+                    names.push_back(item->titleText->text());
+        return names;
+    }
+};
+
+TEST_F(PanelTest, AMissingServiceIsALoggedErrorAndTheCarouselStartsClosedAndHidden) {
+    Build(false);
+    for (const char* line : {"UIAssetCarousel requires the IAssetLibraryService to be active.",
+                             "UIAssetCarousel requires the ISessionService to be active.",
+                             "UIAssetCarousel requires the IPresentingService to be active."})
+        EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, line)) << line;
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_FALSE(carousel->root->activeSelf());
+    EXPECT_FALSE(carousel->loadingIndicator->activeSelf());
+    carousel->Open();
+    driver.Step(2);
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_FALSE(carousel->IsLoading());
+}
+
+TEST_F(PanelTest, OpeningListsTheSessionsAssetsInOrderAndTheSearchFiltersTheRow) {
+    Build();
+    library->assets = {MakeAsset("1", "Sunset"), MakeAsset("2", "Harbour"), MakeAsset("3", "sunrise")};
+    carousel->Open();
+    driver.Step(2);
+    ASSERT_TRUE(carousel->IsOpen());
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(carousel->root->activeSelf());
+    EXPECT_FALSE(carousel->loadingIndicator->activeSelf());
+    EXPECT_EQ(Row(), (std::vector<std::string>{"Sunset", "Harbour", "sunrise"}));
+    EXPECT_FALSE(carousel->noResultsText->activeSelf());
+    // Each new item goes before the content's last child.
+    EXPECT_EQ(content->children().back()->name(), "End");
+
+    carousel->search->SetQuery("SUN");
+    EXPECT_EQ(Row(), (std::vector<std::string>{"Sunset", "sunrise"}));
+    carousel->search->SetQuery("zzz");
+    EXPECT_TRUE(Row().empty());
+    EXPECT_TRUE(carousel->noResultsText->activeSelf());
+    carousel->search->SetQuery("");
+    // The pool grew to the largest count and never shrinks.
+    EXPECT_EQ(carousel->Items().size(), 3u);
+    library->assets = {MakeAsset("4", "Quay")};
+    carousel->Close();
+    EXPECT_EQ(closed, 1);
+    carousel->Open();
+    driver.Step(2);
+    EXPECT_EQ(Row(), (std::vector<std::string>{"Quay"}));
+    EXPECT_EQ(carousel->Items().size(), 3u);
+    EXPECT_EQ(library->listings, 2);
+}
+
+TEST_F(PanelTest, ItDoesNotOpenWhileQuittingWithoutASessionOrWhileSomethingIsPresented) {
+    Build();
+    const std::vector<std::function<void()>> states = {
+        [this] { session->quitting = true; },
+        [this] { session->current = nullptr; },
+        [this] { presenting->presenting = true; },
+    };
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        session->quitting = false;
+        session->current = std::make_shared<Corvane::Core::Models::CorvaneSession>();
+        presenting->presenting = false;
+        states[i]();
+        carousel->Open();
+        driver.Step(2);
+        EXPECT_FALSE(carousel->IsOpen());
+        EXPECT_FALSE(carousel->loadingIndicator->activeSelf());
+        EXPECT_EQ(dialog.questions, 0);
+    }
+    EXPECT_TRUE(logs.Lines(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(PanelTest, OpeningTwiceQuicklyLoadsOnceAndALateListingOpensNothingAfterAClose) {
+    Build();
+    library->listing = ListingLibrary::Listing::Hold;
+    carousel->Open();
+    carousel->Open();
+    EXPECT_TRUE(carousel->loadingIndicator->activeSelf());
+    EXPECT_EQ(library->listings, 1);
+    carousel->Close();
+    library->released = true;
+    driver.Step(2);
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_EQ(opened, 0);
+
+    carousel->Open();
+    library->released = true;
+    driver.Step(2);
+    EXPECT_TRUE(carousel->IsOpen());
+}
+
+TEST_F(PanelTest, AListingThatThrowsIsLoggedAndAsksToRetryOrCancel) {
+    Build();
+    library->listing = ListingLibrary::Listing::Throw;
+    carousel->Open();
+    driver.Step();
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_FALSE(carousel->loadingIndicator->activeSelf());
+    EXPECT_TRUE(logs.Contains("listing exploded"));
+    ASSERT_EQ(dialog.questions, 1);
+    EXPECT_EQ(dialog.title, "Dialog.Title.UnexpectedError");
+    EXPECT_EQ(dialog.message, "Dialog.Message.ErrorLoadingSessionAssets");
+    EXPECT_EQ(dialog.cancelLabel, "Button.Cancel");
+    EXPECT_EQ(dialog.confirmLabel, "Button.Retry");
+
+    library->listing = ListingLibrary::Listing::Answer;
+    library->assets = {MakeAsset("1", "Sunset")};
+    dialog.confirm();
+    driver.Step(2);
+    EXPECT_EQ(library->listings, 2);
+    EXPECT_TRUE(carousel->IsOpen());
+
+    dialog.cancel();
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PanelTest, AnyPresentationThatStartsClosesItAndRequestsAreLeftToOthers) {
+    Build();
+    carousel->Open();
+    driver.Step(2);
+    ASSERT_TRUE(carousel->IsOpen());
+    EXPECT_FALSE(carousel->PresentationRequested(MakeAsset("1", "x"), true, 0.0f));
+    EXPECT_FALSE(carousel->PresentationRequested(std::shared_ptr<Corvane::WebRTC::WebRTCClient>{}));
+    carousel->PresentationStarted(MakeAsset("1", "x"));
+    EXPECT_FALSE(carousel->IsOpen());
+    carousel->Open();
+    driver.Step(2);
+    carousel->PresentationStarted(std::shared_ptr<Corvane::WebRTC::WebRTCClient>{});
+    EXPECT_FALSE(carousel->IsOpen());
+    EXPECT_EQ(closed, 2);
+    // The back button's view of it.
+    Corvane::Input::IBackPressCarousel& back = *carousel;
+    carousel->Open();
+    driver.Step(2);
+    EXPECT_TRUE(back.IsOpen());
+    back.Close();
+    EXPECT_FALSE(carousel->IsOpen());
+}
+
+} // namespace
