@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/core/SingletonComponent.h"
-#include "app/input/BackPressTargets.h"
+#include "app/interfaces/BackPressTargets.h"
 #include "capture/interfaces/IAssetCarousel.h"
 #include "capture/interfaces/IPresentingServiceHandler.h"
 #include "platform/engine/base/Event.h"
