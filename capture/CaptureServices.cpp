@@ -2,6 +2,7 @@
 
 #include "app/core/InstanceLocator.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
+#include "capture/assetlibrary/ui/AssetCarouselScene.h"
 #include "capture/assetlibrary/ui/UIAssetCarousel.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
@@ -44,6 +45,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
         ctx.CreateObject("ScreenshotController")->AddComponent<Screenshots::ScreenshotController>();
     controller->shutterSound = Engine::AudioClip::Create("Shutter", 0.4f);
     Presenting::UI::BuildPresentationWindows(ctx.CreateObject("PresentationWindows"));
+    AssetLibrary::UI::BuildAssetCarousel(ctx);
 }
 
 } // namespace Corvane::Capture

@@ -16,8 +16,8 @@ class SceneBuildContext;
 namespace Corvane::Capture {
 
 void RegisterServices(Framework::ServiceRegistry& registry);
-// The session scene's capture objects: the screenshot controller and the
-// presentation windows.
+// The session scene's capture objects: the screenshot controller, the
+// presentation windows and the asset carousel.
 void BuildSessionScene(Engine::SceneBuildContext& ctx);
 
 } // namespace Corvane::Capture

@@ -2,16 +2,17 @@
 // Pages the carousel's row with its arrow buttons (elementsVisible items per
 // click, eased over a quarter of a second) and scrolls it with the
 // thumbstick (a full deflection crosses the whole row in one second). Each
-// arrow shows only while there is something further that way. It takes
-// thumbstick events of scrollInputAction that reach it (from the input
-// system's global listeners or the focused object) and uses them. Main
-// thread only.
+// arrow shows only while there is something further that way. While enabled
+// (the panel is open) it hears every input event as a global listener, so
+// the thumbstick scrolls the row wherever the ray points, and it uses the
+// events of scrollInputAction it takes. Main thread only.
 #include <string_view>
 
 #include "platform/engine/math/Math.h"
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/GameObject.h"
 #include "platform/engine/scene/Object.h"
+#include "platform/framework/input/GlobalInputListener.h"
 #include "platform/framework/input/InputAction.h"
 #include "platform/framework/input/InputHandlers.h"
 #include "platform/ui/ScrollRect.h"
@@ -19,7 +20,7 @@
 namespace Corvane::AssetLibrary::UI {
 
 class UIAssetCarouselScrollInputHandler final
-    : public Engine::ComponentT<UIAssetCarouselScrollInputHandler>,
+    : public Engine::ComponentT<UIAssetCarouselScrollInputHandler, Framework::Input::GlobalInputListener>,
       public Framework::Input::IInputChangedHandler<Engine::Vector2> {
 public:
     static constexpr float lerpDuration = 0.25f;
