@@ -2,6 +2,8 @@
 
 #include "app/core/InstanceLocator.h"
 #include "capture/assetlibrary/AssetLibraryService.h"
+#include "capture/assetlibrary/ui/AssetCarouselScene.h"
+#include "capture/assetlibrary/ui/UIAssetCarousel.h"
 #include "capture/files/DefaultFileAccessProvider.h"
 #include "capture/files/FileService.h"
 #include "capture/presenting/PresentingService.h"
@@ -34,6 +36,8 @@ void RegisterServices(Framework::ServiceRegistry& registry) {
         []() -> Screenshots::IScreenshotController* {
             return Screenshots::ScreenshotController::Instance();
         });
+    Sessions::InstanceLocator<AssetLibrary::UI::IAssetCarousel>::SetFinder(
+        []() -> AssetLibrary::UI::IAssetCarousel* { return AssetLibrary::UI::UIAssetCarousel::Instance(); });
 }
 
 void BuildSessionScene(Engine::SceneBuildContext& ctx) {
@@ -41,6 +45,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
         ctx.CreateObject("ScreenshotController")->AddComponent<Screenshots::ScreenshotController>();
     controller->shutterSound = Engine::AudioClip::Create("Shutter", 0.4f);
     Presenting::UI::BuildPresentationWindows(ctx.CreateObject("PresentationWindows"));
+    AssetLibrary::UI::BuildAssetCarousel(ctx);
 }
 
 } // namespace Corvane::Capture

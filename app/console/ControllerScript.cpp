@@ -108,6 +108,19 @@ std::optional<ScriptAction> ParseScriptLine(std::string_view line, std::string& 
             action.text = *button;
             return action;
         }
+        if (Lower(first) == "asset") {
+            auto [number, extra] = SplitWord(afterFirst);
+            int item = 0;
+            auto parsed = std::from_chars(number.data(), number.data() + number.size(), item);
+            if (number.empty() || parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() ||
+                item < 1 || !extra.empty()) {
+                error = "click asset needs the item's number, from 1";
+                return std::nullopt;
+            }
+            action.kind = ScriptAction::Kind::ClickAsset;
+            action.card = item;
+            return action;
+        }
         if (Lower(first) == "seat") {
             auto [number, extra] = SplitWord(afterFirst);
             int seat = 0;
@@ -157,6 +170,25 @@ std::optional<ScriptAction> ParseScriptLine(std::string_view line, std::string& 
             error = "press knows back, trigger and menu";
             return std::nullopt;
         }
+        return action;
+    }
+    if (command == "push") {
+        auto [what, axes] = SplitWord(rest);
+        auto [xText, afterX] = SplitWord(axes);
+        auto [yText, extra] = SplitWord(afterX);
+        auto number = [](std::string_view text, float& out) {
+            const std::string value(text);
+            auto parsed = std::from_chars(value.data(), value.data() + value.size(), out);
+            return !value.empty() && parsed.ec == std::errc() && parsed.ptr == value.data() + value.size() &&
+                   std::isfinite(out) && out >= -1.0f && out <= 1.0f;
+        };
+        if (Lower(what) != "thumbstick" || !number(xText, action.x) || !number(yText, action.y) ||
+            !extra.empty()) {
+            error = "push knows thumbstick X Y, each from -1 to 1";
+            return std::nullopt;
+        }
+        action.kind = ScriptAction::Kind::Push;
+        action.text = "Thumbstick";
         return action;
     }
     if (command == "wait") {
@@ -611,6 +643,29 @@ void ScriptedInput::Begin(const ScriptAction& action) {
                 why = fmt::format("the seat map shows no seat {0}", seat);
             return marker;
         });
+        break;
+    }
+    case ScriptAction::Kind::ClickAsset: {
+        // The carousel's items are named so; those shown come in the row's order.
+        const int number = action.card;
+        QueueClick([number](std::string& why) -> GameObject* {
+            auto items = ControlsNamed("AssetItem", nullptr);
+            if (static_cast<int>(items.size()) < number) {
+                why = items.empty() ? std::string("no asset shows")
+                                    : fmt::format("only {} assets show", items.size());
+                return nullptr;
+            }
+            return items[static_cast<std::size_t>(number - 1)];
+        });
+        break;
+    }
+    case ScriptAction::Kind::Push: {
+        const std::string axis = action.text;
+        const Engine::Vector2 value{action.x, action.y};
+        steps.push_back({[this, axis, value](std::string&) {
+            controller->Push(axis, value);
+            return Step::Done;
+        }});
         break;
     }
     case ScriptAction::Kind::Type:

@@ -52,13 +52,17 @@ class ScriptedController;
 namespace Corvane::Console {
 
 struct ScriptAction {
-    enum class Kind { Click, ClickCard, ClickSeat, Type, Press, Wait, Look, Quit };
+    enum class Kind { Click, ClickCard, ClickSeat, ClickAsset, Type, Press, Push, Wait, Look, Quit };
     Kind kind = Kind::Click;
     // Click: the label; ClickCard: the button's label (empty: join); Type: the
     // characters; Press: the input action ("Back", "Select", "Menu").
     std::string text;
-    // ClickCard: the card's position, from 1; ClickSeat: the seat's number, from 0.
+    // ClickCard: the card's position, from 1; ClickSeat: the seat's number, from 0;
+    // ClickAsset: the carousel item's position among those shown, from 1.
     int card = 0;
+    // Push: the input action ("Thumbstick") and its two axes, for one frame.
+    float x = 0;
+    float y = 0;
     // Wait.
     double seconds = 0;
     // Look: the head's yaw and pitch, degrees.

@@ -130,6 +130,11 @@ class ISharedKeyboard {
 public:
     virtual ~ISharedKeyboard() = default;
     virtual void OpenAt(const Engine::Transform& anchor) = 0;
+    // The same, with the keyboard scaled uniformly first (the scale resets when it closes).
+    virtual void OpenScaledAt(const Engine::Transform& anchor, float scale) {
+        (void)scale;
+        OpenAt(anchor);
+    }
     virtual void CloseKeyboard() = 0;
     // A key that types text, with its token.
     virtual Engine::UI::UIEvent<const std::string&>& KeyPressedEvent() = 0;

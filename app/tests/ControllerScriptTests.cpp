@@ -46,6 +46,8 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         {R"(click card 12 "Spectate")", Kind::ClickCard, "Spectate", 12},
         {"click seat 0", Kind::ClickSeat, "", 0},
         {"click Seat 15", Kind::ClickSeat, "", 15},
+        {"click asset 2", Kind::ClickAsset, "", 2},
+        {"push thumbstick 1 0", Kind::Push, "Thumbstick"},
         {"type 48291", Kind::Type, "48291"},
         {R"(type "ab c")", Kind::Type, "ab c"},
         {"press back", Kind::Press, "Back"},
@@ -60,6 +62,11 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         {"click seat", std::nullopt, "", 0, 0, "click seat needs the seat's number, from 0"},
         {"click seat 2 3", std::nullopt, "", 0, 0, "click seat needs the seat's number, from 0"},
         {R"(click "Join)", std::nullopt, "", 0, 0, "a quoted text must end with a quote"},
+        {"click asset 0", std::nullopt, "", 0, 0, "click asset needs the item's number, from 1"},
+        {"click asset 1 2", std::nullopt, "", 0, 0, "click asset needs the item's number, from 1"},
+        {"push thumbstick 2 0", std::nullopt, "", 0, 0, "push knows thumbstick X Y, each from -1 to 1"},
+        {"push thumbstick 1", std::nullopt, "", 0, 0, "push knows thumbstick X Y, each from -1 to 1"},
+        {"push trigger 1 0", std::nullopt, "", 0, 0, "push knows thumbstick X Y, each from -1 to 1"},
         {"click card 0", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
         {"click card two", std::nullopt, "", 0, 0, "click card needs the card's number, from 1"},
         {"type", std::nullopt, "", 0, 0, "type needs the characters to type"},
@@ -83,6 +90,15 @@ TEST(ControllerScriptParse, EachLineIsOneActionOrOneClearError) {
         EXPECT_EQ(action->card, c.card);
         EXPECT_EQ(action->seconds, c.seconds);
     }
+}
+
+TEST(ControllerScriptParse, PushTakesTheThumbsticksTwoAxes) {
+    std::string error;
+    auto action = ParseScriptLine("push Thumbstick -0.5 1", error);
+    ASSERT_TRUE(action) << error;
+    EXPECT_EQ(action->kind, Kind::Push);
+    EXPECT_FLOAT_EQ(action->x, -0.5f);
+    EXPECT_FLOAT_EQ(action->y, 1.0f);
 }
 
 TEST(ControllerScriptParse, LookTakesAYawAndAnOptionalPitch) {

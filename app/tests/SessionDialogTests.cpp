@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "DialogKitFixture.h"
 #include "app/core/InstanceLocator.h"
 #include "app/ui/SessionDialog.h"
@@ -29,6 +31,32 @@ TEST_F(UIKitTest, TheSessionsNoticeIsAOneButtonDialogThatDropsAnEarlierRequester
     EXPECT_TRUE(dialog->IsOpen());
     dialog->Confirm_Click();
     EXPECT_FALSE(earlierClicked);
+    Corvane::Sessions::InstanceLocator<Corvane::Sessions::ISessionDialog>::Reset();
+}
+
+TEST_F(UIKitTest, TheSessionsQuestionCallsTheActionOfTheButtonPressed) {
+    auto* dialog = UIKitFactory::CreatePopupDialog();
+    SessionDialog::Install();
+    auto* question = Corvane::Sessions::InstanceLocator<Corvane::Sessions::ISessionDialog>::Find();
+    ASSERT_NE(question, nullptr);
+    std::string pressed;
+    auto ask = [&] {
+        question->ShowCancelAndConfirm(
+            "Dialog.Title.UnexpectedError", "Dialog.Message.ErrorLoadingSessionAssets", "Button.Cancel",
+            [&] { pressed += "cancel;"; }, "Button.Retry", [&] { pressed += "retry;"; });
+    };
+
+    ask();
+    EXPECT_EQ(dialog->Title(), "Dialog.Title.UnexpectedError");
+    EXPECT_EQ(dialog->Message(), "Dialog.Message.ErrorLoadingSessionAssets");
+    EXPECT_EQ(dialog->CancelText(), "Button.Cancel");
+    EXPECT_EQ(dialog->ConfirmText(), "Button.Retry");
+    EXPECT_EQ(dialog->Mode(), DialogMode::CancelAndConfirm);
+    EXPECT_TRUE(dialog->IsOpen());
+    dialog->Confirm_Click();
+    ask();
+    dialog->Cancel_Click();
+    EXPECT_EQ(pressed, "retry;cancel;");
     Corvane::Sessions::InstanceLocator<Corvane::Sessions::ISessionDialog>::Reset();
 }
 

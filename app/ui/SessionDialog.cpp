@@ -31,6 +31,23 @@ void SessionDialog::ShowConfirm(std::string_view titleKey, std::string_view mess
     dialog->Show();
 }
 
+void SessionDialog::ShowCancelAndConfirm(std::string_view titleKey, std::string_view messageKey,
+                                         std::string_view cancelKey, std::function<void()> cancel,
+                                         std::string_view confirmKey, std::function<void()> confirm) {
+    auto* dialog = UIPopupDialog::Instance();
+    if (!dialog)
+        return;
+    dialog->SetMode(DialogMode::CancelAndConfirm);
+    dialog->SetCancelText(Localized(cancelKey));
+    dialog->SetClickCanceled(std::move(cancel));
+    dialog->SetClicked(std::move(confirm));
+    dialog->SetConfirmText(Localized(confirmKey));
+    dialog->SetTitle(Localized(titleKey));
+    dialog->SetMessage(Localized(messageKey));
+    dialog->SetTargetObject(nullptr);
+    dialog->Show();
+}
+
 void SessionDialog::Install() {
     static SessionDialog instance;
     Sessions::InstanceLocator<Sessions::ISessionDialog>::SetFinder(

@@ -68,6 +68,7 @@ public:
 
     // ISharedKeyboard, for the other subsystems' editors.
     void OpenAt(const Engine::Transform& anchor) override { Open(anchor); }
+    void OpenScaledAt(const Engine::Transform& anchor, float scale) override { Open(anchor, scale); }
     void CloseKeyboard() override { Close(); }
     Engine::UI::UIEvent<const std::string&>& KeyPressedEvent() override { return KeyPressed; }
     Engine::UI::UIEvent<>& BackspacePressedEvent() override { return BackspacePressed; }

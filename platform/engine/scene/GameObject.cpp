@@ -256,6 +256,37 @@ GameObject* GameObject::GetChild(std::size_t index) const {
     return index < childObjects.size() ? childObjects[index].get() : nullptr;
 }
 
+std::vector<std::unique_ptr<GameObject>>* GameObject::Siblings() const {
+    if (parentObject)
+        return &parentObject->childObjects;
+    return ownerScene ? &ownerScene->roots : nullptr;
+}
+
+std::size_t GameObject::GetSiblingIndex() const {
+    auto* siblings = Siblings();
+    if (!siblings)
+        return 0;
+    for (std::size_t i = 0; i < siblings->size(); ++i)
+        if ((*siblings)[i].get() == this)
+            return i;
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(std::size_t index) {
+    auto* siblings = Siblings();
+    if (!siblings || siblings->empty())
+        return;
+    std::size_t from = GetSiblingIndex();
+    std::size_t to = std::min(index, siblings->size() - 1);
+    auto first = siblings->begin();
+    if (from < to)
+        std::rotate(first + static_cast<std::ptrdiff_t>(from), first + static_cast<std::ptrdiff_t>(from) + 1,
+                    first + static_cast<std::ptrdiff_t>(to) + 1);
+    else if (to < from)
+        std::rotate(first + static_cast<std::ptrdiff_t>(to), first + static_cast<std::ptrdiff_t>(from),
+                    first + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
 GameObject* GameObject::FindChild(const std::string& childName) const {
     for (auto& c : childObjects)
         if (c->objectName == childName)

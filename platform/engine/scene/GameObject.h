@@ -54,6 +54,10 @@ public:
     std::size_t childCount() const { return childObjects.size(); }
     GameObject* GetChild(std::size_t index) const;
     GameObject* FindChild(const std::string& childName) const;
+    // Position among its parent's children (or its scene's roots); layouts lay children out in this order.
+    std::size_t GetSiblingIndex() const;
+    // Moves it to that position among its siblings; an index past the end moves it last.
+    void SetSiblingIndex(std::size_t index);
     // Moves this object under a new parent (null: to the root of its scene).
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     Scene* scene() const { return ownerScene; }
@@ -123,6 +127,8 @@ private:
             child->CollectInChildren<T>(out, includeInactive);
     }
     void SetSceneRecursive(Scene* scene);
+    // The list that owns this object: its parent's children or its scene's roots.
+    std::vector<std::unique_ptr<GameObject>>* Siblings() const;
     static GameObject* CloneHierarchy(const GameObject& original, GameObject* parent,
                                       std::vector<std::pair<const GameObject*, GameObject*>>& objects,
                                       std::vector<std::pair<const Component*, Component*>>& comps);

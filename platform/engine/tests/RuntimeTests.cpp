@@ -136,6 +136,26 @@ TEST(Lifecycle, InstantiateCopiesComponentsAndChildren) {
     EXPECT_EQ(log, (std::vector<std::string>{"t:Awake", "t:OnEnable"}));
 }
 
+TEST(Lifecycle, SiblingIndexReordersChildrenBothWaysAndClampsPastTheEnd) {
+    Testing::FrameDriver driver;
+    auto* parent = GameObject::Create("parent");
+    for (const char* name : {"a", "b", "c", "d"})
+        GameObject::Create(name, parent);
+    auto names = [&] {
+        std::string out;
+        for (const auto& child : parent->children())
+            out += child->name();
+        return out;
+    };
+    parent->FindChild("d")->SetSiblingIndex(1);
+    EXPECT_EQ(names(), "adbc");
+    parent->FindChild("a")->SetSiblingIndex(2);
+    EXPECT_EQ(names(), "dbac");
+    parent->FindChild("d")->SetSiblingIndex(99);
+    EXPECT_EQ(names(), "bacd");
+    EXPECT_EQ(parent->FindChild("c")->GetSiblingIndex(), 2u);
+}
+
 TEST(Lifecycle, TransformHierarchyComposesPoses) {
     Testing::FrameDriver driver;
     auto* parent = GameObject::Create("p");
