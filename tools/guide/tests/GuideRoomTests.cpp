@@ -113,7 +113,10 @@ TEST_F(GuideRoomTest, TheGuidesPresentSharePauseAndStopReachAGuest) {
     ASSERT_TRUE(guide->Command("pause"));
     ASSERT_TRUE(PumpUntil([&] { return RoomText("sessionAssetVideoMasterSyncCommand") == "Pause"; }));
     ASSERT_TRUE(guide->Command("play"));
-    ASSERT_TRUE(PumpUntil([&] { return RoomText("sessionAssetVideoMasterSyncCommand") == "Play"; }));
+    // The command and the paused flag are two writes: wait for both.
+    ASSERT_TRUE(PumpUntil([&] {
+        return RoomText("sessionAssetVideoMasterSyncCommand") == "Play" && RoomText("assetPaused") == "False";
+    }));
     {
         const auto now = server->GetRoom("session-1");
         const auto* paused = Room::Find(now->properties, "assetPaused");
