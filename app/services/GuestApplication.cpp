@@ -180,7 +180,7 @@ void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
 class SessionToastUI final : public Sessions::ISessionUI {
 public:
     Engine::Ref<UI::UIToast> toast;
-    UI::UIToast* Toast() const override { return toast.Get(); }
+    UI::IToast* Toast() const override { return toast.Get(); }
 };
 
 SessionToastUI& SessionToast() {
