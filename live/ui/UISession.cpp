@@ -221,10 +221,14 @@ void UISession::CheckCarousel() {
 }
 
 void UISession::OnDestroy() {
-    if (presentingService)
-        presentingService->Unregister(this);
-    if (screenshotService)
-        screenshotService->Unregister(this);
+    // Looked up again: the registry may have torn its services down first.
+    auto* registry = Framework::ServiceRegistry::Instance();
+    if (auto* presenting = registry ? registry->TryGetService<Presenting::IPresentingService>() : nullptr)
+        presenting->Unregister(this);
+    if (auto* screenshots = registry ? registry->TryGetService<Screenshots::IScreenshotService>() : nullptr)
+        screenshots->Unregister(this);
+    presentingService = nullptr;
+    screenshotService = nullptr;
     dialogOpened.Disconnect();
     chatOpened.Disconnect();
     profileOpened.Disconnect();
