@@ -15,6 +15,7 @@
 #include "live/stats/VirtualTourStatsController.h"
 #include "live/stream/StreamScene.h"
 #include "live/ui/ProfileScene.h"
+#include "live/ui/SessionUIScene.h"
 #include "live/voice/Voice.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
@@ -67,6 +68,8 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
     Nuvok::VirtualTour::BuildChat(ctx);
     UI::BuildProfileWindow(ctx);
     ctx.CreateObject("SessionNarration")->AddComponent<WebRTC::SessionNarration>();
+    // Last: it takes over the panels the builders above made.
+    UI::BuildSessionUI(ctx);
 }
 
 } // namespace Corvane::Live

@@ -1,8 +1,9 @@
 #pragma once
 // The application's UI kit as the other subsystems build their windows with
 // it: the frame of a floating window (UIWindow and its title bar), the
-// scene's shared virtual keyboard, the tag-along that keeps a panel in front
-// of the user, the console narration of a panel and the localization table.
+// scene's shared virtual keyboard, toast and dialog, the tag-along that keeps
+// a panel in front of the user, the console narration of a panel and the
+// localization table.
 // Found through Sessions::InstanceLocator<IUIKit>, null until the
 // application installs it. Main thread only; what it builds belongs to the
 // scene the parent object is in.
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/base/Event.h"
 #include "platform/engine/math/Math.h"
 #include "platform/engine/scene/Object.h"
 #include "platform/ui/UIEvent.h"
@@ -141,6 +143,27 @@ public:
     virtual Engine::UI::UIEvent<>& BackspacePressedEvent() = 0;
 };
 
+// A scene's toast: a short message that fades out by itself.
+class IToast {
+public:
+    virtual ~IToast() = default;
+    // In the toast's default colour.
+    virtual void Show(const std::string& message) = 0;
+    virtual void Show(const std::string& message, Engine::Color color) = 0;
+    virtual void Hide() = 0;
+    virtual bool IsOpen() const = 0;
+};
+
+// A scene's shared dialog, as panels that make way for it see it.
+class ISharedDialogView {
+public:
+    virtual ~ISharedDialogView() = default;
+    // Its panel is shown.
+    virtual bool IsOpen() const = 0;
+    // Raised when it has come up.
+    virtual Engine::Event<>& OpenedEvent() = 0;
+};
+
 // Keeps a panel in front of the user.
 class ITagalong {
 public:
@@ -168,6 +191,9 @@ public:
     virtual void ShowNotice(std::string title, std::string message, std::string_view confirmKey) = 0;
     // The panel says what it shows on the console while visible, under this title.
     virtual void AddNarration(Engine::GameObject* panel, std::string title) = 0;
+    // The scene's toast and shared dialog, when its builder made them; empty otherwise.
+    virtual KitRef<IToast> SceneToast(Engine::SceneBuildContext& context) = 0;
+    virtual KitRef<ISharedDialogView> SceneDialog(Engine::SceneBuildContext& context) = 0;
     // The text of a localization key in the active language (the key when it has none).
     virtual std::string Localized(std::string_view key) = 0;
 };

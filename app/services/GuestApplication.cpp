@@ -16,6 +16,7 @@
 #include "app/localization/LocalizedLabel.h"
 #include "app/resources/BuiltInResources.h"
 #include "app/screens/LocalPlayerPlayspace.h"
+#include "app/screens/UIExitConfirmation.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
 #include "app/screens/mysessions/MySessionsScene.h"
@@ -175,12 +176,34 @@ void BuildQuitConfirmation(Engine::SceneBuildContext& ctx) {
     quit->mainPanel = panel;
 }
 
+// The session's question whether to leave it, as the back button and the
+// dock's exit button ask it.
+void BuildExitConfirmation(Engine::SceneBuildContext& ctx) {
+    namespace Kit = UI::UIKitFactory;
+    auto* root = CreateScreenRoot(ctx, "ExitConfirmation");
+    auto* exitConfirmation = root->AddComponent<UIExitConfirmation>();
+    auto* panel = Panel("Panel", root, "exit question");
+    panel->AddComponent<Engine::UI::Image>();
+    Engine::Ref<UIExitConfirmation> ref = exitConfirmation;
+    Kit::CreateLabel(panel, "Title", "Leave the session?", {0, 120}, {700, 60});
+    Kit::CreateLabelledButton(panel, "ExitButton", "Leave", {-160, -120}, {250, 70}, [ref] {
+        if (auto* e = ref.Get())
+            e->Exit_Click();
+    });
+    auto* cancel = Kit::CreateLabelledButton(panel, "CancelButton", "Cancel", {160, -120}, {250, 70}, [ref] {
+        if (auto* e = ref.Get())
+            e->Cancel_Click();
+    });
+    Localization::LocalizedLabel::AddToCaption(cancel->gameObject(), "Button.Cancel");
+    exitConfirmation->mainPanel = panel;
+}
+
 // The session's toast, where the watchdog tells of reconnecting, until the
 // session's own panels exist; it reads as null once the session scene is gone.
 class SessionToastUI final : public Sessions::ISessionUI {
 public:
     Engine::Ref<UI::UIToast> toast;
-    UI::UIToast* Toast() const override { return toast.Get(); }
+    UI::IToast* Toast() const override { return toast.Get(); }
 };
 
 SessionToastUI& SessionToast() {
@@ -299,6 +322,7 @@ void GuestApplication::Start() {
     catalog.Add(3, "Session", [](Engine::SceneBuildContext& ctx) {
         UI::UIKitFactory::CreatePopupDialog(CreateScreenRoot(ctx, "SessionDialog"));
         SessionToast().toast = UI::UIKitFactory::CreateToast(CreateScreenRoot(ctx, "SessionToast"));
+        BuildExitConfirmation(ctx);
         Sessions::InstanceLocator<Sessions::ISessionUI>::SetFinder(
             []() -> Sessions::ISessionUI* { return SessionToast().toast ? &SessionToast() : nullptr; });
         auto* playspace = ctx.CreateObject("LocalPlayerPlayspace");

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/core/InstanceLocator.h"
+#include "app/interfaces/ISessionService.h"
 #include "app/screens/LocalPlayerPlayspace.h"
+#include "app/screens/UIExitConfirmation.h"
 #include "app/screens/UIQuitAppConfirmation.h"
 #include "app/screens/UISplashScreen.h"
 #include "app/services/AppService.h"
@@ -379,4 +383,76 @@ TEST(UIQuitAppConfirmation, ShowOnOpenAndHideOnClosedDoNothing) {
     driver.StepSeconds(1.5);
     EXPECT_FALSE(quit->IsOpen());
     UIQuitAppConfirmation::ResetForTests();
+}
+
+namespace {
+
+// A session service whose leave fails once, then works.
+class LeavingSessionService final : public Corvane::Sessions::ISessionService {
+public:
+    bool IsQuitting() const override { return false; }
+    Corvane::Sessions::SessionState State() const override { return Corvane::Sessions::SessionState::LOBBY; }
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> CurrentSession() const override { return nullptr; }
+    std::shared_ptr<Corvane::Core::Models::CorvaneSession> PreviousSession() const override {
+        return nullptr;
+    }
+    Corvane::Sessions::DisconnectReason DisconnectReason() const override {
+        return Corvane::Sessions::DisconnectReason::User;
+    }
+    bool IsSpectator() const override { return false; }
+    std::uint8_t MaxPlayersInRoom() const override { return 4; }
+    Engine::Task<void> EnterSessionAsync(std::shared_ptr<Corvane::Core::Models::CorvaneSession>,
+                                         bool) override {
+        co_return;
+    }
+    Engine::Task<void> QuitSessionAsync(Corvane::Sessions::DisconnectReason reason) override {
+        reasons.push_back(reason);
+        if (reasons.size() == 1)
+            throw std::runtime_error("the room did not answer");
+        co_return;
+    }
+    Engine::Task<void> RateSessionAsync(Corvane::Core::Models::SessionRating) override { co_return; }
+    void Register(Corvane::Sessions::ISessionServiceHandler*) override {}
+    void Unregister(Corvane::Sessions::ISessionServiceHandler*) override {}
+    std::vector<Corvane::Sessions::DisconnectReason> reasons;
+};
+
+} // namespace
+
+TEST(UIExitConfirmation, LeavesAsTheUserAndAFailedLeaveIsLoggedAndCanBeTriedAgain) {
+    Testing::FrameDriver driver(0.25);
+    Testing::LogCapture logs;
+    auto* root = Engine::GameObject::Create("exit");
+    root->SetActive(false);
+    auto* panel = Engine::GameObject::Create("panel", root);
+    panel->AddComponent<Engine::UI::CanvasGroup>();
+    auto* fade = panel->AddComponent<UI::UIFadeCanvasGroup>();
+    auto* exit = root->AddComponent<UIExitConfirmation>();
+    LeavingSessionService sessions;
+    exit->mainPanel = panel;
+    exit->animation = fade;
+    exit->sessionService = &sessions;
+    root->SetActive(true);
+    EXPECT_FALSE(exit->IsOpen());
+
+    // Asked again while it fades out, it stays.
+    exit->Show();
+    driver.StepSeconds(1.5);
+    exit->Cancel_Click();
+    driver.Step();
+    exit->Show();
+    driver.StepSeconds(1.5);
+    EXPECT_TRUE(exit->IsOpen()) << "the fade-out's hide was called off";
+
+    exit->Exit_Click();
+    EXPECT_EQ(sessions.reasons, std::vector{Corvane::Sessions::DisconnectReason::User});
+    EXPECT_TRUE(logs.Has(Engine::LogLevel::Error, "Leaving the session failed: the room did not answer"));
+    EXPECT_FALSE(exit->IsLeaving());
+    driver.StepSeconds(1.5);
+    EXPECT_FALSE(exit->IsOpen());
+    exit->Show();
+    exit->Exit_Click();
+    EXPECT_EQ(sessions.reasons.size(), 2u) << "the guest could try again";
+    UIExitConfirmation::ResetForTests();
+    Engine::GameObject::DestroyImmediate(root);
 }

@@ -212,7 +212,7 @@ struct FakeVolume final : Corvane::WebRTC::INativeVolumeService {
 // The session UI: the kit's real toast.
 struct FakeSessionUI final : Corvane::Sessions::ISessionUI {
     Engine::Ref<Corvane::UI::UIToast> toast;
-    Corvane::UI::UIToast* Toast() const override { return toast.Get(); }
+    Corvane::UI::IToast* Toast() const override { return toast.Get(); }
 };
 
 class FakePresentingService final : public Framework::BaseService,

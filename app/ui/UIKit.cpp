@@ -8,6 +8,7 @@
 #include "app/ui/UIFadeCanvasGroup.h"
 #include "app/ui/UIKitFactory.h"
 #include "app/ui/UIPopupDialog.h"
+#include "app/ui/UIToast.h"
 #include "app/ui/keyboard/UIVirtualKeyboard.h"
 #include "app/ui/window/UIWindow.h"
 #include "platform/engine/scene/GameObject.h"
@@ -28,6 +29,20 @@ KitRef<ISharedKeyboard> UIKit::SharedKeyboard(Engine::SceneBuildContext& context
             return {keyboard, Engine::Ref<Engine::Object>(keyboard)};
     auto* keyboard = UIKitFactory::CreateVirtualKeyboard(context);
     return {keyboard, Engine::Ref<Engine::Object>(keyboard)};
+}
+
+KitRef<IToast> UIKit::SceneToast(Engine::SceneBuildContext& context) {
+    for (const auto& root : context.scene().rootObjects())
+        if (auto* toast = root->GetComponentInChildren<UIToast>(true))
+            return {toast, Engine::Ref<Engine::Object>(toast)};
+    return {};
+}
+
+KitRef<ISharedDialogView> UIKit::SceneDialog(Engine::SceneBuildContext& context) {
+    for (const auto& root : context.scene().rootObjects())
+        if (auto* dialog = root->GetComponentInChildren<UIPopupDialog>(true))
+            return {dialog, Engine::Ref<Engine::Object>(dialog)};
+    return {};
 }
 
 KitRef<ITagalong> UIKit::AddTagalong(Engine::GameObject* panel) {

@@ -16,6 +16,8 @@ public:
     KitRef<IFade> AddFade(Engine::GameObject* panel) override;
     KitRef<IAutoHide> AddAutoHide(Engine::GameObject* panel) override;
     void ShowNotice(std::string title, std::string message, std::string_view confirmKey) override;
+    KitRef<IToast> SceneToast(Engine::SceneBuildContext& context) override;
+    KitRef<ISharedDialogView> SceneDialog(Engine::SceneBuildContext& context) override;
     void AddNarration(Engine::GameObject* panel, std::string title) override;
     std::string Localized(std::string_view key) override;
 

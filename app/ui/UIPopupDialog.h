@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "app/core/SingletonComponent.h"
+#include "app/interfaces/IUIKit.h"
 #include "app/ui/DialogMode.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/base/Event.h"
@@ -36,7 +37,8 @@ namespace Corvane::UI {
 
 class UIFadeCanvasGroup;
 
-class UIPopupDialog final : public Nuvok::VirtualTour::SingletonComponent<UIPopupDialog> {
+class UIPopupDialog final : public Nuvok::VirtualTour::SingletonComponent<UIPopupDialog>,
+                            public ISharedDialogView {
 public:
     UIPopupDialog() = default;
     // A copy has the settings (re-pointed by RemapReferences), not the
@@ -83,7 +85,8 @@ public:
     void SetTargetObject(Engine::GameObject* value) { targetObject = value; }
 
     // The main panel's own active flag.
-    bool IsOpen() const;
+    bool IsOpen() const override;
+    Engine::Event<>& OpenedEvent() override { return Opened; }
     // Activates the panel and fades it in; Opened when the fade-in ends.
     void Show();
     // Fades an active panel out, then resets and raises Closed; a closed

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/interfaces/IUIKit.h"
 #include "platform/engine/math/Math.h"
 #include "platform/engine/scene/Component.h"
 #include "platform/engine/scene/GameObject.h"
@@ -25,7 +26,7 @@ namespace Corvane::UI {
 
 class UIFadeCanvasGroup;
 
-class UIToast final : public Engine::ComponentT<UIToast> {
+class UIToast final : public Engine::ComponentT<UIToast>, public IToast {
 public:
     std::string_view TypeName() const override { return "UIToast"; }
 
@@ -39,16 +40,16 @@ public:
     double displayStartTime = 0;
     float currentDisplayDuration = 2.0f;
 
-    void Show(const std::string& message);
-    void Show(const std::string& message, Engine::Color color);
+    void Show(const std::string& message) override;
+    void Show(const std::string& message, Engine::Color color) override;
     void Show(std::shared_ptr<Engine::UI::Sprite> iconSprite, const std::string& message);
     void Show(std::shared_ptr<Engine::UI::Sprite> iconSprite, const std::string& message,
               Engine::Color color);
     void Show(const std::string& message, Engine::Color color, float duration);
     // Fades an open toast out and then closes it.
-    void Hide();
+    void Hide() override;
     // The toast canvas's own active flag.
-    bool IsOpen() const;
+    bool IsOpen() const override;
 
     void Awake() override;
     void Update() override;

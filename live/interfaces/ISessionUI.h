@@ -5,7 +5,7 @@
 // Sessions::InstanceLocator<ISessionUI>, null while the session scene is not
 // loaded. Main thread only.
 namespace Corvane::UI {
-class UIToast;
+class IToast;
 }
 
 namespace Corvane::Sessions {
@@ -15,7 +15,7 @@ public:
     virtual ~ISessionUI() = default;
 
     // The session's toast; null when the scene has none.
-    virtual ::Corvane::UI::UIToast* Toast() const = 0;
+    virtual ::Corvane::UI::IToast* Toast() const = 0;
     // Closes the seat map and its header.
     virtual void CloseSeatMap() {}
     // The click every in-session control makes, played once.

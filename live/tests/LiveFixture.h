@@ -48,9 +48,8 @@ public:
     bool spectator = false;
 
     bool IsQuitting() const override { return false; }
-    Corvane::Sessions::SessionState State() const override {
-        return Corvane::Sessions::SessionState::UNDEFINED;
-    }
+    Corvane::Sessions::SessionState state = Corvane::Sessions::SessionState::UNDEFINED;
+    Corvane::Sessions::SessionState State() const override { return state; }
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> CurrentSession() const override { return session; }
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> PreviousSession() const override {
         return nullptr;
