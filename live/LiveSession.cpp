@@ -16,6 +16,7 @@
 #include "live/stream/StreamScene.h"
 #include "live/ui/ProfileScene.h"
 #include "live/ui/SessionUIScene.h"
+#include "live/ui/StatusScene.h"
 #include "live/voice/Voice.h"
 #include "live/webrtc/CorvaneWebRTCConference.h"
 #include "live/webrtc/WebRTCGuestVisitorList.h"
@@ -67,6 +68,7 @@ void BuildSessionScene(Engine::SceneBuildContext& ctx) {
         ->AddComponent<Nuvok::VirtualTour::VirtualTourStatsController>();
     Nuvok::VirtualTour::BuildChat(ctx);
     UI::BuildProfileWindow(ctx);
+    UI::BuildStatus(ctx);
     ctx.CreateObject("SessionNarration")->AddComponent<WebRTC::SessionNarration>();
     // Last: it takes over the panels the builders above made.
     UI::BuildSessionUI(ctx);

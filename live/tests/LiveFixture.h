@@ -46,9 +46,9 @@ public:
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> session;
     std::uint8_t maxPlayers = 31;
     bool spectator = false;
+    Corvane::Sessions::SessionState state = Corvane::Sessions::SessionState::UNDEFINED;
 
     bool IsQuitting() const override { return false; }
-    Corvane::Sessions::SessionState state = Corvane::Sessions::SessionState::UNDEFINED;
     Corvane::Sessions::SessionState State() const override { return state; }
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> CurrentSession() const override { return session; }
     std::shared_ptr<Corvane::Core::Models::CorvaneSession> PreviousSession() const override {
@@ -83,7 +83,7 @@ class RecordingPresentingService final : public Framework::BaseService,
 public:
     explicit RecordingPresentingService(Journal& journal)
         : BaseService("PresentingService"), journal(journal) {}
-    bool IsPresenting() const override { return false; }
+    bool IsPresenting() const override { return presentingNow; }
     bool IsPresenting360Asset() const override { return presenting360; }
     bool IsPresenting360Image() const override { return false; }
     bool IsPresenting360Video() const override { return false; }
@@ -103,6 +103,7 @@ public:
     void Unregister(Corvane::Presenting::IPresentingServiceHandler*) override {}
     Journal& journal;
     bool presenting360 = false;
+    bool presentingNow = false;
 };
 
 inline const Tools::SelfSignedCertificate& Certificate() {
